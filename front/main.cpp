@@ -1,0 +1,22 @@
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "front/messages.h"
+#include "front/pause.h"
+#include "front/run_flow.h"
+#include "transfer/file_stream.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    prepare_file_system();
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    try {
+        run_texmonger(arguments, RunConsole{std::cin, std::cout, wait_for_key});
+    } catch (const std::exception& error) {
+        // Scripts read the output, not the status, so even this ends with 0.
+        print_line(std::cout, std::string("Texmonger stopped: ") + error.what());
+    }
+    return 0;
+}

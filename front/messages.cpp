@@ -1,0 +1,157 @@
+#include "front/messages.h"
+
+namespace {
+
+constexpr std::string_view kBanner[] = {
+    "",
+    " ===================<<<<<<^^^^>>>>>>===================== ",
+    "     TexmongerSE     ",
+    "",
+    "     Version 1.6 ",
+    "",
+    "     Moves texture bytes between IGB files and image files ",
+    " ===================<<<<<<^^^^>>>>>>===================== ",
+    "",
+    "To decompile a dds or bmp file from a igb file: ",
+    "Texmonger.exe -xdds igb_filename image_filename ",
+    "",
+    "To compile a dds or bmp file to a igb file: ",
+    "Texmonger.exe igb_filename image_filename ",
+    "",
+    "You must have this line in you Texmonger.cfg file: ",
+    ">>For DXT1, DXT3, or DXT5:",
+    "file.igb dxt% texture_width texture_height texture_offset .",
+    "(where % = 1, 3, or 5)",
+    ">>For PS2:",
+    "file.igb ps2 texture_width texture_height palette_offset texture_offset .",
+    ">>For BMP (saved as ARGB):",
+    "file.igb ragb texture_width texture_height texture_offset .",
+    "",
+    "Do not overwrite the template dds files (eg. 256256dxt1.dds) ",
+};
+
+constexpr std::string_view kNotConfigured = "Texmonger.cfg not configured properly ";
+constexpr std::string_view kImproperlyConfigured = "CFG file improperly configured";
+
+void print_names(std::ostream& out, const std::string& igb, const std::string& image) {
+    print_line(out, "igb_name = " + igb + " dds_name = " + image);
+}
+
+std::string shape_text(const TableFault& fault, const std::string& igb) {
+    const std::string line = "The line for " + igb;
+    switch (fault.shape) {
+        case EntryShape::NoTriple:
+            return line + " lists no texture_width texture_height texture_offset triple";
+        case EntryShape::IncompleteTriple:
+            return line + " ends inside a texture_width texture_height texture_offset triple";
+        case EntryShape::ZeroWidth:
+            return line + " gives mipmap level " + std::to_string(fault.level) +
+                   " a width of 0";
+        case EntryShape::WidthNotHalving:
+            return line + " gives mipmap level " + std::to_string(fault.level) + " the width " +
+                   std::to_string(fault.width) + ", which is not " +
+                   std::to_string(fault.previous_width) + " halved one or more times";
+        case EntryShape::Ps2Fields:
+            return line +
+                   " needs four fields: texture_width texture_height palette_offset "
+                   "texture_offset";
+        case EntryShape::RagbFields:
+            return line + " needs three fields: texture_width texture_height texture_offset";
+    }
+    return line;
+}
+
+const char* role_text(FileRole role) {
+    switch (role) {
+        case FileRole::Template:
+            return "template";
+        case FileRole::IgbFile:
+            return "IGB file";
+        case FileRole::TextureTable:
+            return "Texmonger.cfg";
+    }
+    return "";
+}
+
+}  // namespace
+
+void print_line(std::ostream& out, std::string_view text) { out << text << '\n' << std::flush; }
+
+void print_prompt(std::ostream& out, std::string_view text) { out << text << std::flush; }
+
+void print_banner(std::ostream& out) {
+    for (std::string_view line : kBanner) {
+        print_line(out, line);
+    }
+}
+
+void print_table_fault(std::ostream& out, const TableFault& fault, const std::string& igb,
+                       const std::string& image) {
+    switch (fault.kind) {
+        case TableFaultKind::NoSpace:
+            print_line(out, "");
+            print_line(out, kNotConfigured);
+            print_line(out, "");
+            print_line(out, " There was no space found in the line ");
+            print_names(out, igb, image);
+            break;
+        case TableFaultKind::NotFound:
+            print_line(out, "");
+            print_line(out, kNotConfigured);
+            print_line(out, "Could not find the cfg file ");
+            print_names(out, igb, image);
+            break;
+        case TableFaultKind::Keyword:
+            print_line(out, "CFG file improperly setup");
+            break;
+        case TableFaultKind::FieldList:
+            print_line(out, kImproperlyConfigured);
+            break;
+        case TableFaultKind::OneOffset:
+            print_line(out, "CFG file improperly configured. Only one offset allowed for a bmp");
+            break;
+        case TableFaultKind::Unfollowable:
+            print_line(out, kImproperlyConfigured);
+            print_line(out, shape_text(fault, igb));
+            break;
+    }
+}
+
+void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
+    print_line(out, "");
+    switch (fault.kind) {
+        case TransferFaultKind::CouldNotOpen:
+            print_line(out, "Could not open " + fault.name);
+            break;
+        case TransferFaultKind::TooShort:
+            print_line(out, fault.name + " holds " + std::to_string(fault.held) +
+                                " bytes, but " + std::to_string(fault.needed) + " are needed");
+            if (fault.fewer_mipmaps) {
+                print_line(out,
+                           "The DDS file has fewer mipmap levels than Texmonger.cfg lists for " +
+                               fault.igb + "; save it with mipmaps");
+            }
+            break;
+        case TransferFaultKind::CouldNotRead:
+            print_line(out, "Could not read " + fault.name);
+            break;
+        case TransferFaultKind::CouldNotWrite:
+            print_line(out, "Could not write " + fault.name);
+            break;
+        case TransferFaultKind::SameFile:
+            print_line(out, "Refusing to overwrite " + fault.name + ": it is the " +
+                                role_text(fault.role) + " of this run");
+            break;
+    }
+}
+
+void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,
+                        const std::string& image) {
+    print_line(out, "");
+    if (mode == RunMode::Decompile) {
+        print_line(out, "Decompiled " + igb + " to " + image);
+    } else {
+        print_line(out, "Compiled " + igb + " with " + image);
+    }
+    print_line(out, "");
+}

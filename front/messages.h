@@ -1,0 +1,29 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "front/run_mode.h"
+#include "table/table_fault.h"
+#include "transfer/transfer_plan.h"
+
+// Every text the user can see lives here, so the fixed wordings cannot drift apart.
+
+inline constexpr std::string_view kModePrompt = "Exporting DDS or BMP? (1) yes, (0) no : ";
+inline constexpr std::string_view kIgbPrompt = "Enter igb name: ";
+inline constexpr std::string_view kImagePrompt = "Enter dds or bmp name: ";
+inline constexpr std::string_view kNotValidEntry = "Not a valid entry.";
+inline constexpr std::string_view kPressAKey = "Press a key to quit";
+
+// Writes one line and its newline, then flushes.
+void print_line(std::ostream& out, std::string_view text);
+// Writes text with no line end, then flushes: prompts, so the answer goes on their line.
+void print_prompt(std::ostream& out, std::string_view text);
+
+void print_banner(std::ostream& out);
+void print_table_fault(std::ostream& out, const TableFault& fault, const std::string& igb,
+                       const std::string& image);
+void print_transfer_fault(std::ostream& out, const TransferFault& fault);
+void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,
+                        const std::string& image);

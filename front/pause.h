@@ -1,0 +1,6 @@
+#pragma once
+
+// Waits for one key press read straight from the terminal or console, never from standard
+// input, with no echo and no Enter. The whole key is consumed, cursor and function keys
+// included, and the terminal is restored on every path. Returns at once without one.
+void wait_for_key();

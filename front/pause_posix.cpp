@@ -1,0 +1,109 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "front/pause.h"
+
+namespace {
+
+int g_terminal = -1;
+termios g_saved {};
+
+void restore_terminal() { tcsetattr(g_terminal, TCSANOW, &g_saved); }
+
+// A signal during the wait must not leave the shell in raw mode.
+void restore_and_reraise(int signal_number) {
+    restore_terminal();
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+bool read_byte(unsigned char& byte) {
+    for (;;) {
+        const ssize_t got = read(g_terminal, &byte, 1);
+        if (got == 1) {
+            return true;
+        }
+        if (got == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// The bytes after an escape: "[" or "O", then parameters, up to a final byte. A lone Escape
+// has none, so the terminal is read with a short time-out here.
+void consume_escape_sequence(termios raw) {
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 1;  // tenths of a second
+    tcsetattr(g_terminal, TCSANOW, &raw);
+    unsigned char byte = 0;
+    if (!read_byte(byte) || (byte != '[' && byte != 'O')) {
+        return;
+    }
+    const bool ss3 = byte == 'O';
+    while (read_byte(byte)) {
+        if (ss3 || (byte >= 0x40 && byte <= 0x7E)) {
+            return;
+        }
+    }
+}
+
+// The continuation bytes of a character typed outside ASCII.
+void consume_utf8_tail(termios raw, unsigned char lead) {
+    int tail = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 1;
+    tcsetattr(g_terminal, TCSANOW, &raw);
+    unsigned char byte = 0;
+    while (tail-- > 0 && read_byte(byte)) {
+    }
+}
+
+}  // namespace
+
+void wait_for_key() {
+    g_terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (g_terminal < 0) {
+        return;  // no controlling terminal: nobody to wait for
+    }
+    if (tcgetattr(g_terminal, &g_saved) != 0) {
+        close(g_terminal);
+        return;
+    }
+    struct sigaction handler {};
+    handler.sa_handler = restore_and_reraise;
+    struct sigaction previous[4] {};
+    for (int i = 0; i < 4; ++i) {
+        sigaction(kSignals[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler != SIG_IGN) {  // keep what nohup and the like ignore
+            sigaction(kSignals[i], &handler, nullptr);
+        }
+    }
+    termios raw = g_saved;
+    // No ISIG: Ctrl+C is a key like any other here, not a way out that skips the restore.
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(g_terminal, TCSANOW, &raw) == 0) {
+        unsigned char key = 0;
+        if (read_byte(key)) {
+            if (key == 0x1B) {
+                consume_escape_sequence(raw);
+            } else if (key >= 0xC0) {
+                consume_utf8_tail(raw, key);
+            }
+        }
+    }
+    restore_terminal();
+    for (int i = 0; i < 4; ++i) {
+        sigaction(kSignals[i], &previous[i], nullptr);
+    }
+    close(g_terminal);
+    g_terminal = -1;
+}

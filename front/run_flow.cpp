@@ -1,0 +1,87 @@
+#include "front/run_flow.h"
+
+#include <optional>
+
+#include "front/dialogue.h"
+#include "front/messages.h"
+#include "front/run_mode.h"
+#include "table/texture_table.h"
+#include "transfer/argb.h"
+#include "transfer/dxt.h"
+#include "transfer/ps2.h"
+
+namespace {
+
+struct RunValues {
+    std::string mode_switch;
+    std::string igb;
+    std::string image;
+    bool interactive = false;
+};
+
+// The end-of-run rule: the pause in an interactive run; the caller then returns.
+void end_run(const RunConsole& console, bool interactive) {
+    if (interactive) {
+        print_prompt(console.out, kPressAKey);
+        console.wait_for_key();
+    }
+}
+
+std::optional<TransferFault> transfer(const TextureEntry& entry, RunMode mode,
+                                      const RunValues& run) {
+    const bool decompile = mode == RunMode::Decompile;
+    switch (entry.format) {
+        case TextureFormat::Ps2:
+            return decompile ? decompile_ps2(entry, run.igb, run.image)
+                             : compile_ps2(entry, run.igb, run.image);
+        case TextureFormat::Ragb:
+            return decompile ? decompile_argb(entry, run.igb, run.image)
+                             : compile_argb(entry, run.igb, run.image);
+        default:
+            return decompile ? decompile_dxt(entry, run.igb, run.image)
+                             : compile_dxt(entry, run.igb, run.image);
+    }
+}
+
+}  // namespace
+
+void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& console) {
+    const std::size_t count = arguments.size();
+    if (count != 2 && count != 3) {
+        print_banner(console.out);
+        if (count != 0) {
+            return;
+        }
+    }
+    TextureTable table = open_texture_table();  // opened before any name is known
+    RunValues run;
+    if (count == 0) {
+        run.interactive = true;
+        const DialogueAnswers answers = run_dialogue(console.in, console.out);
+        if (!answers.valid) {
+            print_line(console.out, kNotValidEntry);
+            end_run(console, run.interactive);
+            return;
+        }
+        run.mode_switch = answers.mode_switch;
+        run.igb = answers.igb;
+        run.image = answers.image;
+    } else {
+        run.mode_switch = arguments[0];
+        run.igb = arguments[count - 2];
+        run.image = arguments[count - 1];
+    }
+    const ParsedEntry parsed = load_texture_entry(table, run.igb);
+    if (parsed.fault) {
+        print_table_fault(console.out, *parsed.fault, run.igb, run.image);
+        end_run(console, run.interactive);
+        return;
+    }
+    const RunMode mode = run_mode_of(run.mode_switch);
+    if (const std::optional<TransferFault> fault = transfer(parsed.entry, mode, run)) {
+        print_transfer_fault(console.out, *fault);
+    } else {
+        print_final_report(console.out, mode, run.igb, run.image);
+    }
+    end_run(console, run.interactive);
+}

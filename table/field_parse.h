@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "table/table_fault.h"
+
+// Splits a triples field list (dxt1, dxt3, dxt5, ragb) into widths, heights and offsets.
+// Each field must end with one space; the list ends at a lone "." or at the end of the line.
+// At most 99 fields are taken; a 100th field, or text that no pass can take, is a
+// FieldList fault. A ragb list with a second width is a OneOffset fault.
+[[nodiscard]] ParsedEntry parse_triples(TextureFormat format, std::string_view fields);
+
+// Reads the first four space-ended fields of a ps2 list: width, height, palette offset and
+// texture offset. Fields that do not end with a space are left unread; whatever follows the
+// fourth field is ignored. This parse has no fault of its own.
+[[nodiscard]] TextureEntry parse_ps2_fields(std::string_view fields);
+
+// Refuses an entry that a transfer cannot follow: missing fields, or dxt levels whose
+// widths do not halve down from level 0.
+[[nodiscard]] std::optional<TableFault> check_entry_shape(const TextureEntry& entry);

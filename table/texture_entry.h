@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The codes follow the configuration keywords' table, not their names: Dxt5 is 3, Ps2 is 2.
+enum class TextureFormat : int { Dxt1 = 0, Dxt3 = 1, Ps2 = 2, Dxt5 = 3, Ragb = 4 };
+
+// One parsed Texmonger.cfg line. Element k of the lists belongs to the line's k-th
+// width/height/offset triple. The texts are kept because template names are built from
+// them, not from the numbers ("0256" and "256" name different templates).
+struct TextureEntry {
+    TextureFormat format = TextureFormat::Dxt1;
+    std::vector<std::string> width_texts;
+    std::vector<std::string> height_texts;
+    std::vector<std::uint32_t> widths;
+    std::vector<std::uint32_t> heights;
+    std::vector<std::uint32_t> offsets;
+    std::uint32_t palette_offset = 0;  // Ps2 only
+};
+
+inline bool is_dxt(TextureFormat format) {
+    return format == TextureFormat::Dxt1 || format == TextureFormat::Dxt3 ||
+           format == TextureFormat::Dxt5;
+}

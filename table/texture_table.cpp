@@ -1,0 +1,150 @@
+#include "table/texture_table.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "table/field_parse.h"
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr char kEndOfFileByte = 0x1A;
+
+bool refill(TextureTable& table) {
+    if (!table.stream) {
+        return false;
+    }
+    table.stream->read(table.chunk.data(), static_cast<std::streamsize>(table.chunk.size()));
+    table.end = static_cast<std::size_t>(table.stream->gcount());
+    table.next = 0;
+    if (table.end == 0) {
+        table.ended = true;
+    }
+    return table.end != 0;
+}
+
+// Appends bytes to the line being built, without CRs. False when a 0x1A ends the file.
+bool append_text(TextureTable& table, const char* begin, const char* end) {
+    const char* stop = static_cast<const char*>(std::memchr(begin, kEndOfFileByte, end - begin));
+    if (stop != nullptr) {
+        end = stop;
+    }
+    for (const char* p = begin; p != end; ++p) {
+        if (*p != '\r') {
+            table.line.push_back(*p);
+        }
+    }
+    if (stop != nullptr) {
+        table.ended = true;
+        return false;
+    }
+    return true;
+}
+
+struct KnownKeyword {
+    const char* lower;
+    const char* upper;
+    TextureFormat format;
+};
+
+// In the order the keywords are compared.
+constexpr KnownKeyword kKeywords[] = {
+    {"dxt1", "DXT1", TextureFormat::Dxt1}, {"dxt3", "DXT3", TextureFormat::Dxt3},
+    {"ps2", "PS2", TextureFormat::Ps2},    {"dxt5", "DXT5", TextureFormat::Dxt5},
+    {"ragb", "RAGB", TextureFormat::Ragb},
+};
+
+}  // namespace
+
+TextureTable open_texture_table() {
+    auto file = std::make_unique<std::ifstream>(kTextureTableName, std::ios::binary);
+    if (!file->is_open()) {
+        return texture_table_from(nullptr);
+    }
+    return texture_table_from(std::move(file));
+}
+
+TextureTable texture_table_from(std::unique_ptr<std::istream> stream) {
+    TextureTable table;
+    table.stream = std::move(stream);
+    table.chunk.resize(kChunkBytes);
+    return table;
+}
+
+bool read_table_line(TextureTable& table, std::string_view& line) {
+    table.line.clear();
+    while (!table.ended && (table.next < table.end || refill(table))) {
+        const char* begin = table.chunk.data() + table.next;
+        const char* end = table.chunk.data() + table.end;
+        const char* feed = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+        const char* stop = feed != nullptr ? feed : end;
+        table.next = static_cast<std::size_t>(stop - table.chunk.data()) + (feed ? 1 : 0);
+        if (!append_text(table, begin, stop)) {
+            break;  // a 0x1A: what came before it is the last line
+        }
+        if (feed != nullptr) {
+            line = table.line;
+            return true;
+        }
+    }
+    // An unterminated last line counts; a final line feed, or CRs alone, start no line.
+    line = table.line;
+    return !table.line.empty();
+}
+
+std::optional<TableFault> find_texture_line(TextureTable& table, std::string_view igb_name,
+                                            std::string& rest) {
+    std::string_view line;
+    while (read_table_line(table, line)) {
+        const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos || space == 0) {
+            return TableFault{TableFaultKind::NoSpace};
+        }
+        if (line.substr(0, space) == igb_name) {
+            rest.assign(line.substr(space + 1));
+            return std::nullopt;
+        }
+    }
+    return TableFault{TableFaultKind::NotFound};
+}
+
+KeywordRead read_format_keyword(std::string_view rest) {
+    KeywordRead read;
+    const std::size_t space = rest.find(' ');
+    if (space == std::string_view::npos || space == 0) {
+        read.fault = TableFault{TableFaultKind::Keyword};
+        return read;
+    }
+    const std::string_view keyword = rest.substr(0, space);
+    read.fields = rest.substr(space + 1);
+    for (const KnownKeyword& known : kKeywords) {
+        if (keyword == known.lower || keyword == known.upper) {
+            read.format = known.format;
+            return read;
+        }
+    }
+    read.fault = TableFault{TableFaultKind::Keyword};
+    return read;
+}
+
+ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name) {
+    ParsedEntry parsed;
+    std::string rest;
+    if ((parsed.fault = find_texture_line(table, igb_name, rest))) {
+        return parsed;
+    }
+    const KeywordRead keyword = read_format_keyword(rest);
+    if ((parsed.fault = keyword.fault)) {
+        return parsed;
+    }
+    if (keyword.format == TextureFormat::Ps2) {
+        parsed.entry = parse_ps2_fields(keyword.fields);
+    } else {
+        parsed = parse_triples(keyword.format, keyword.fields);
+        if (parsed.fault) {
+            return parsed;
+        }
+    }
+    parsed.fault = check_entry_shape(parsed.entry);
+    return parsed;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table_fault.h"
+
+inline constexpr const char* kTextureTableName = "Texmonger.cfg";
+
+// Texmonger.cfg, open for the whole run and read line by line in text mode: every CR byte
+// is dropped and a 0x1A byte ends the file, the same on every platform.
+struct TextureTable {
+    std::unique_ptr<std::istream> stream;  // null when the file could not be opened
+    std::vector<char> chunk;
+    std::size_t next = 0;
+    std::size_t end = 0;
+    bool ended = false;
+    std::string line;  // the line being assembled
+};
+
+// Opens Texmonger.cfg in the current folder. A file that cannot be opened is not reported
+// here: the lookup then finds no line.
+[[nodiscard]] TextureTable open_texture_table();
+
+// A table over any stream, for reading text that is not on disk.
+[[nodiscard]] TextureTable texture_table_from(std::unique_ptr<std::istream> stream);
+
+// Reads the next line, without its line feed. False at the end of the file.
+[[nodiscard]] bool read_table_line(TextureTable& table, std::string_view& line);
+
+// Finds the first line whose name is the IGB file name and returns the text after its
+// first space in `rest`. A line without a space, or starting with one, read before the
+// match is a NoSpace fault; no matching line is NotFound.
+[[nodiscard]] std::optional<TableFault> find_texture_line(TextureTable& table,
+                                                          std::string_view igb_name,
+                                                          std::string& rest);
+
+// Splits the text after the name into the format keyword's TextureFormat and the field
+// list. A missing, unspaced or unknown keyword is a Keyword fault.
+struct KeywordRead {
+    std::optional<TableFault> fault;
+    TextureFormat format = TextureFormat::Dxt1;
+    std::string_view fields;
+};
+[[nodiscard]] KeywordRead read_format_keyword(std::string_view rest);
+
+// The whole lookup: line, keyword, field parse for the format, and the shape check that
+// refuses entries a transfer cannot follow.
+[[nodiscard]] ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name);

@@ -1,0 +1,81 @@
+// 32-bit ARGB textures through BMP files, every texel's bytes swapped in pairs.
+#include "e2e_support.h"
+
+namespace e2e {
+namespace {
+
+std::string swapped(std::string texels) {
+    for (std::size_t i = 0; i + 4 <= texels.size(); i += 4) {
+        std::swap(texels[i], texels[i + 1]);
+        std::swap(texels[i + 2], texels[i + 3]);
+    }
+    return texels;
+}
+
+class Argb : public ToolTest {};
+
+TEST_F(Argb, TexelBytesAreSwappedInBothDirections) {
+    write("a.igb", std::string("pad!") + "\x11\x22\x33\x44" + "tail");
+    write("11.bmp", pattern_bytes(54, 1));
+    write("Texmonger.cfg", "a.igb ragb 1 1 4 .\n");
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.bmp"}).out, decompiled("a.igb", "a.bmp"));
+    EXPECT_EQ(read("a.bmp"), pattern_bytes(54, 1) + "\x22\x11\x44\x33");
+
+    write("b.bmp", std::string(54, 'h') + "\x22\x11\x44\x33");
+    write("a.igb", std::string(12, '.'));
+    ASSERT_EQ(texmonger({"a.igb", "b.bmp"}).out, compiled("a.igb", "b.bmp"));
+    EXPECT_EQ(read("a.igb"), std::string("....") + "\x11\x22\x33\x44" + "....");
+}
+
+struct SizeCase {
+    std::string width;
+    std::string height;
+    std::size_t texels;
+};
+
+// Sizes around the copy's 1 MiB piece, so a piece boundary never splits or drops a texel.
+const std::vector<SizeCase> kSizes = {
+    {"3", "5", 15}, {"0", "64", 0}, {"64", "0", 0}, {"512", "512", 262144},
+    {"513", "512", 262656}, {"0256", "256", 65536},
+};
+
+TEST_F(Argb, DecompileUsesTheTemplatesFirst54BytesAndNeverFlipsRows) {
+    const std::string igb = pattern_bytes(4 * 262656 + 200, 2);
+    write("a.igb", igb);
+    for (const SizeCase& c : kSizes) {
+        SCOPED_TRACE(c.width + "x" + c.height);
+        write("Texmonger.cfg", "a.igb RAGB " + c.width + " " + c.height + " 100 .\n");
+        write(c.width + c.height + ".bmp", pattern_bytes(80, 3));  // longer than 54 bytes
+        write("a.bmp", "an older image");
+        ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.bmp"}).out, decompiled("a.igb", "a.bmp"));
+        EXPECT_EQ(read("a.bmp"), pattern_bytes(54, 3) + swapped(igb.substr(100, 4 * c.texels)));
+    }
+}
+
+TEST_F(Argb, CompileIgnoresTheBmpHeaderAndKeepsBytesOutsideTheBlock) {
+    // The header claims other dimensions and a texel array elsewhere; it is never read.
+    const std::string bmp = "BM" + pattern_bytes(52, 4) + pattern_bytes(4 * 262656 + 9, 5);
+    write("a.bmp", bmp);
+    for (const SizeCase& c : kSizes) {
+        SCOPED_TRACE(c.width + "x" + c.height);
+        std::string igb = pattern_bytes(4 * 262656 + 300, 6);
+        write("a.igb", igb);
+        write("Texmonger.cfg", "a.igb ragb " + c.width + " " + c.height + " 33 .\n");
+        ASSERT_EQ(texmonger({"a.igb", "a.bmp"}).out, compiled("a.igb", "a.bmp"));
+        igb.replace(33, 4 * c.texels, swapped(bmp.substr(54, 4 * c.texels)));
+        EXPECT_EQ(read("a.igb"), igb);
+    }
+}
+
+TEST_F(Argb, RoundTripLeavesTheIgbIdentical) {
+    const std::string igb = pattern_bytes(5000, 7);
+    write("a.igb", igb);
+    write("3216.bmp", pattern_bytes(54, 8));
+    write("Texmonger.cfg", "a.igb ragb 32 16 999 .\n");
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.bmp"}).out, decompiled("a.igb", "a.bmp"));
+    ASSERT_EQ(texmonger({"a.igb", "a.bmp"}).out, compiled("a.igb", "a.bmp"));
+    EXPECT_EQ(read("a.igb"), igb);
+}
+
+}  // namespace
+}  // namespace e2e

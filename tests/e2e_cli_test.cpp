@@ -1,0 +1,123 @@
+// The command line, the dialogue through a pipe and the end-of-run rule.
+#include <sys/stat.h>
+
+#include "e2e_support.h"
+
+namespace e2e {
+namespace {
+
+const std::string kCfg = "a.igb dxt1 8 8 16 .\n";
+const std::string kPrompts =
+    "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: Enter dds or bmp name: ";
+const std::string kPause = "Press a key to quit";
+
+class CommandLine : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        igb_ = pattern_bytes(64, 1);
+        write("Texmonger.cfg", kCfg);
+        write("a.igb", igb_);
+        write("88dxt1.dds", pattern_bytes(128, 2));
+    }
+    std::string level() const { return igb_.substr(16, 32); }
+    std::string igb_;
+};
+
+TEST_F(CommandLine, OneOrFourArgumentsPrintUsageWithoutOpeningTheCfg) {
+    // A FIFO would block an open for reading, so a run that opens the cfg never ends.
+    std::filesystem::remove(path("Texmonger.cfg"));
+    ASSERT_EQ(mkfifo(path("Texmonger.cfg").c_str(), 0600), 0);
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"a.igb"}, {"-xdds", "a.igb", "a.dds", "extra"}, {"1", "2", "3", "4", "5"}}) {
+        SCOPED_TRACE(arguments.size());
+        const ToolRun run = run_tool(folder_, arguments, "", 5);
+        EXPECT_EQ(run.out, usage_text());
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(CommandLine, ThreeArgumentsDecompileAndCompile) {
+    ToolRun run = texmonger({"-xdds", "a.igb", "a.dds"});
+    EXPECT_EQ(run.out, decompiled("a.igb", "a.dds"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read("a.dds"), read("88dxt1.dds") + level());
+
+    write("b.dds", std::string(128, 'h') + std::string(32, 'L'));
+    run = run_tool(folder_, {"a.igb", "b.dds"});
+    EXPECT_EQ(run.out, compiled("a.igb", "b.dds"));
+    EXPECT_EQ(read("a.igb"), igb_.substr(0, 16) + std::string(32, 'L') + igb_.substr(48));
+}
+
+TEST_F(CommandLine, OnlyTheExactSwitchDecompiles) {
+    write("b.dds", std::string(160, 'z'));
+    for (const std::string mode : {"-XDDS", "xdds", "-xdds ", ""}) {
+        SCOPED_TRACE(mode);
+        write("a.igb", igb_);
+        const ToolRun run = texmonger({mode, "a.igb", "b.dds"});
+        EXPECT_EQ(run.out, compiled("a.igb", "b.dds"));
+        EXPECT_EQ(read("a.igb").substr(16, 32), std::string(32, 'z'));
+    }
+}
+
+TEST_F(CommandLine, TwoArgumentsUseTheFirstAsBothSwitchAndIgbName) {
+    write("Texmonger.cfg", "-xdds dxt1 8 8 16 .\n");
+    write("-xdds", igb_);
+    const ToolRun run = texmonger({"-xdds", "a.dds"});
+    EXPECT_EQ(run.out, decompiled("-xdds", "a.dds"));
+    EXPECT_EQ(read("a.dds"), read("88dxt1.dds") + level());
+}
+
+TEST_F(CommandLine, DialogueThroughAPipe) {
+    const std::string ok = kPrompts + decompiled("a.igb", "a.dds") + kPause;
+    const std::string invalid =
+        "Exporting DDS or BMP? (1) yes, (0) no : Not a valid entry.\n" + kPause;
+    const std::string not_found = kPrompts +
+                                  "\nTexmonger.cfg not configured properly \n"
+                                  "Could not find the cfg file \n"
+                                  "igb_name =  dds_name = \n" +
+                                  kPause;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1 a.igb a.dds\n", ok},
+        {"1\na.igb\na.dds\n", ok},
+        {"  01  a.igb\ta.dds", ok},
+        {"2\n", invalid},
+        {"-1 a.igb a.dds\n", invalid},
+        {"abc\n", invalid},
+        {"", invalid},
+        {"0", not_found},
+        {"1abc a.dds\n",
+         kPrompts +
+             "\nTexmonger.cfg not configured properly \n"
+             "Could not find the cfg file \n"
+             "igb_name = abc dds_name = a.dds\n" +
+             kPause},
+    };
+    for (const auto& [input, expected] : cases) {
+        SCOPED_TRACE(input);
+        std::filesystem::remove(path("a.dds"));
+        const ToolRun run = texmonger({}, input);
+        EXPECT_EQ(run.out, usage_text() + expected);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(CommandLine, InteractiveCompileEndsWithThePause) {
+    write("b.dds", std::string(160, 'q'));
+    const ToolRun run = texmonger({}, "0 a.igb b.dds\n");
+    EXPECT_EQ(run.out, usage_text() + kPrompts + compiled("a.igb", "b.dds") + kPause);
+    EXPECT_EQ(read("a.igb").substr(16, 32), std::string(32, 'q'));
+}
+
+TEST_F(CommandLine, AFaultWithArgumentsHasNoPause) {
+    const ToolRun run = texmonger({"-xdds", "other.igb", "a.dds"});
+    EXPECT_EQ(run.out,
+              "\nTexmonger.cfg not configured properly \n"
+              "Could not find the cfg file \n"
+              "igb_name = other.igb dds_name = a.dds\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(exists("a.dds"));
+}
+
+}  // namespace
+}  // namespace e2e

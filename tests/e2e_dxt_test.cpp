@@ -1,0 +1,131 @@
+// DXT1, DXT3 and DXT5 levels between an IGB file and DDS files.
+#include "e2e_support.h"
+
+namespace e2e {
+namespace {
+
+struct Level {
+    std::size_t dds_position;  // where the level's bytes start in the DDS file
+    std::size_t count;
+    std::size_t igb_offset;
+};
+
+struct CompileCase {
+    std::string fields;  // after "a.igb "
+    std::vector<Level> levels;
+};
+
+// A full 256 × 256 entry, every level listed, laid out at IGB offsets 100000 + 100 × k.
+CompileCase full_chain(const std::string& keyword, const std::vector<Level>& table) {
+    CompileCase c{keyword, table};
+    for (std::size_t k = 0, side = 256; side >= 1; ++k, side /= 2) {
+        c.fields += " " + std::to_string(side) + " " + std::to_string(side) + " " +
+                    std::to_string(c.levels[k].igb_offset);
+    }
+    c.fields += " .";
+    return c;
+}
+
+std::vector<Level> chain_table(const std::vector<std::pair<std::size_t, std::size_t>>& rows) {
+    std::vector<Level> levels;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        levels.push_back({rows[k].first, rows[k].second, 200000 + 70000 * k});
+    }
+    return levels;
+}
+
+class Dxt : public ToolTest {};
+
+TEST_F(Dxt, DecompileWritesTemplateHeaderAndLevelZeroOnly) {
+    const std::string igb = pattern_bytes(40000, 1);
+    const std::string templ = pattern_bytes(300, 2);  // longer than a header, with any header
+    write("a.igb", igb);
+    write("256256dxt1.dds", templ);
+    write("Texmonger.cfg", "a.igb dxt1 256 256 4096 128 128 36864 .\n");
+    write("out.image", std::string(100000, 'o'));  // replaced, whatever its name and length
+    const ToolRun run = texmonger({"-xdds", "a.igb", "out.image"});
+    EXPECT_EQ(run.out, decompiled("a.igb", "out.image"));
+    const std::string image = read("out.image");
+    ASSERT_EQ(image.size(), 128u + 32768u);
+    EXPECT_EQ(image, templ.substr(0, 128) + igb.substr(4096, 32768));
+    EXPECT_EQ(read("a.igb"), igb);
+}
+
+TEST_F(Dxt, TemplateNamesComeFromTheFieldTexts) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"DXT3 0256 256 0 .", "0256256dxt3.dds"},
+        {"dxt5 512 256 0 .", "512256dxt5.dds"},
+        {"dxt1 +64 64 0 .", "+6464dxt1.dds"},
+    };
+    write("a.igb", pattern_bytes(1 << 18, 3));
+    for (const auto& [fields, templ] : cases) {
+        SCOPED_TRACE(fields);
+        write("Texmonger.cfg", "a.igb " + fields + "\n");
+        write(templ, pattern_bytes(128, 4));
+        ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
+        EXPECT_EQ(read("a.dds").substr(0, 128), pattern_bytes(128, 4));
+    }
+}
+
+TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
+    const std::vector<CompileCase> cases = {
+        full_chain("dxt1", chain_table({{128, 32768}, {32896, 8192}, {41088, 2048},
+                                        {43136, 512}, {43648, 128}, {43776, 32}, {43808, 8},
+                                        {43816, 2}, {43818, 0}})),
+        full_chain("DXT5", chain_table({{128, 65536}, {65664, 16384}, {82048, 4096},
+                                        {86144, 1024}, {87168, 256}, {87424, 64}, {87488, 16},
+                                        {87504, 4}, {87508, 1}})),
+        full_chain("dxt3", chain_table({{128, 65536}, {65664, 16384}, {82048, 4096},
+                                        {86144, 1024}, {87168, 256}, {87424, 64}, {87488, 16},
+                                        {87504, 4}, {87508, 1}})),
+        {"dxt1 256 256 4096 64 64 50000 .", {{128, 32768, 4096}, {41088, 2048, 50000}}},
+        {"dxt1 256 64 4096 128 32 20000 .", {{128, 8192, 4096}, {8320, 2048, 20000}}},
+        {"dxt5 96 96 4096 1 1 20000 .", {{128, 9216, 4096}, {12415, 1, 20000}}},
+        {"dxt1 3 3 10 .", {{128, 4, 10}}},
+        {"dxt1 2 2 10 .", {{128, 2, 10}}},
+        {"dxt1 1 1 10 .", {{128, 0, 10}}},
+        {"dxt1 0 0 10 .", {{128, 0, 10}}},
+    };
+    const std::string dds = pattern_bytes(128 + 87509 + 10, 5);  // a full DXT5 chain and more
+    write("a.dds", dds);
+    for (const CompileCase& c : cases) {
+        SCOPED_TRACE(c.fields);
+        std::string igb = pattern_bytes(1000000, 6);
+        write("a.igb", igb);
+        write("Texmonger.cfg", "a.igb " + c.fields + "\n");
+        ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
+        for (const Level& level : c.levels) {
+            igb.replace(level.igb_offset, level.count, dds.substr(level.dds_position, level.count));
+        }
+        EXPECT_EQ(read("a.igb"), igb);  // those bytes changed, and no others
+    }
+}
+
+TEST_F(Dxt, RoundTripLeavesTheIgbIdentical) {
+    const std::string igb = pattern_bytes(70000, 7);
+    write("a.igb", igb);
+    write("128128dxt5.dds", pattern_bytes(128, 8));
+    write("Texmonger.cfg", "a.igb dxt5 128 128 1234 .\n");
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
+    ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
+    EXPECT_EQ(read("a.igb"), igb);
+}
+
+TEST_F(Dxt, CompileIntoAMissingIgbCreatesIt) {
+    write("a.dds", pattern_bytes(128 + 32, 9));
+    write("Texmonger.cfg", "a.igb dxt1 8 8 100 .\n");
+    ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
+    EXPECT_EQ(read("a.igb"), std::string(100, '\0') + pattern_bytes(160, 9).substr(128));
+}
+
+TEST_F(Dxt, CompileGrowsAnIgbThatEndsBeforeTheBlock) {
+    write("a.igb", "short");
+    write("a.dds", pattern_bytes(128 + 32, 10));
+    write("Texmonger.cfg", "a.igb dxt1 8 8 8 .\n");
+    ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
+    EXPECT_EQ(read("a.igb"), std::string("short") + std::string(3, '\0') +
+                                 pattern_bytes(160, 10).substr(128));
+}
+
+}  // namespace
+}  // namespace e2e

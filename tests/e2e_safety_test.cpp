@@ -1,0 +1,131 @@
+// A failed transfer says what was wrong, prints no report, and loses nothing: the IGB file
+// keeps every byte, an existing image keeps its content, and no stray file is left.
+#include <sys/stat.h>
+
+#include "e2e_support.h"
+
+namespace e2e {
+namespace {
+
+struct FailureCase {
+    std::string cfg;
+    std::vector<std::pair<std::string, std::string>> files;  // besides a.igb and a.dds
+    std::vector<std::string> arguments;
+    std::string message;  // after its empty line
+    std::uint64_t file_size_limit = 0;
+};
+
+const std::vector<std::string> kDecompile = {"-xdds", "a.igb", "a.dds"};
+
+std::string mipmap_hint() {
+    return "The DDS file has fewer mipmap levels than Texmonger.cfg lists for a.igb; "
+           "save it with mipmaps\n";
+}
+
+const std::vector<FailureCase> kFailures = {
+    // Missing files.
+    {"a.igb dxt1 8 8 16 .", {}, kDecompile, "Could not open 88dxt1.dds\n"},
+    {"a.igb ps2 8 8 0 2000 .", {}, kDecompile, "Could not open 88.dds\n"},
+    {"a.igb ragb 8 8 0 .", {}, kDecompile, "Could not open 88.bmp\n"},
+    {"b.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}}, {"-xdds", "b.igb", "a.dds"},
+     "Could not open b.igb\n"},
+    {"a.igb dxt1 8 8 16 .", {}, {"a.igb", "missing.dds"}, "Could not open missing.dds\n"},
+    {"b.igb dxt1 8 8 16 .", {}, {"b.igb", "missing.dds"}, "Could not open missing.dds\n"},
+    // Files too short for what is read from them.
+    {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(100, 't')}}, kDecompile,
+     "88dxt1.dds holds 100 bytes, but 128 are needed\n"},
+    {"a.igb ragb 8 8 0 .", {{"88.bmp", std::string(53, 't')}}, kDecompile,
+     "88.bmp holds 53 bytes, but 54 are needed\n"},
+    {"a.igb dxt1 64 64 3000 .", {{"6464dxt1.dds", std::string(128, 't')}}, kDecompile,
+     "a.igb holds 4096 bytes, but 5048 are needed\n"},
+    {"a.igb ps2 8 8 3500 0 .", {{"88.dds", std::string(128, 't')}}, kDecompile,
+     "a.igb holds 4096 bytes, but 4524 are needed\n"},
+    {"a.igb ps2 64 64 0 100 .", {{"6464.dds", std::string(128, 't')}}, kDecompile,
+     "a.igb holds 4096 bytes, but 4196 are needed\n"},
+    {"a.igb ragb 32 32 1 .", {{"3232.bmp", std::string(54, 't')}}, kDecompile,
+     "a.igb holds 4096 bytes, but 4097 are needed\n"},
+    {"a.igb dxt1 8 8 16 .", {{"s.dds", std::string(159, 's')}}, {"a.igb", "s.dds"},
+     "s.dds holds 159 bytes, but 160 are needed\n"},
+    {"a.igb ps2 8 8 0 2000 .", {{"s.dds", std::string(1215, 's')}}, {"a.igb", "s.dds"},
+     "s.dds holds 1215 bytes, but 1216 are needed\n"},
+    {"a.igb ragb 8 8 0 .", {{"s.bmp", std::string(309, 's')}}, {"a.igb", "s.bmp"},
+     "s.bmp holds 309 bytes, but 310 are needed\n"},
+    {"a.igb dxt1 16 16 0 8 8 200 4 4 300 .", {{"two.dds", std::string(288, 's')}},
+     {"a.igb", "two.dds"}, "two.dds holds 288 bytes, but 296 are needed\n" + mipmap_hint()},
+    {"a.igb dxt1 16 16 0 8 8 200 .", {{"s.dds", std::string(200, 's')}}, {"a.igb", "s.dds"},
+     "s.dds holds 200 bytes, but 288 are needed\n"},
+    // Names that are not files this run can use.
+    {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}},
+     {"-xdds", "a.igb", "nofolder/a.dds"}, "Could not write nofolder/a.dds\n"},
+    {"a.igb dxt1 8 8 16 .", {}, {"a.igb", "nofolder/a.dds"}, "Could not open nofolder/a.dds\n"},
+    {"dir.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}},
+     {"-xdds", "dir.igb", "a.dds"}, "Could not open dir.igb\n"},
+    {"dir.igb dxt1 8 8 16 .", {{"x.dds", std::string(160, 'x')}}, {"dir.igb", "x.dds"},
+     "Could not open dir.igb\n"},
+    {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}},
+     {"-xdds", "a.igb", "dir.igb"}, "Could not write dir.igb\n"},
+    // Files of this run named as the image.
+    {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}},
+     {"-xdds", "a.igb", "88dxt1.dds"},
+     "Refusing to overwrite 88dxt1.dds: it is the template of this run\n"},
+    {"a.igb ps2 8 8 0 16 .", {{"88.dds", std::string(128, 't')}}, {"-xdds", "a.igb", "./88.dds"},
+     "Refusing to overwrite ./88.dds: it is the template of this run\n"},
+    {"a.igb ragb 8 8 0 .", {{"88.bmp", std::string(54, 't')}}, {"-xdds", "a.igb", "./a.igb"},
+     "Refusing to overwrite ./a.igb: it is the IGB file of this run\n"},
+    {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}},
+     {"-xdds", "a.igb", "Texmonger.cfg"},
+     "Refusing to overwrite Texmonger.cfg: it is the Texmonger.cfg of this run\n"},
+    {"a.igb dxt1 8 8 16 .", {}, {"a.igb", "./a.igb"},
+     "Refusing to overwrite ./a.igb: it is the IGB file of this run\n"},
+    // A full disk, met before the first byte of the IGB file is patched.
+    {"a.igb dxt5 64 64 100000 .", {{"x.dds", std::string(128 + 4096, 'x')}}, {"a.igb", "x.dds"},
+     "Could not write a.igb\n", 20000},
+    {"b.igb dxt1 8 8 100000 .", {{"x.dds", std::string(160, 'x')}}, {"b.igb", "x.dds"},
+     "Could not write b.igb\n", 50000},
+    {"a.igb dxt5 32 32 0 .", {{"3232dxt5.dds", std::string(128, 't')}}, kDecompile,
+     "Could not write a.dds\n", 1000},
+};
+
+class Safety : public ToolTest {};
+
+TEST_F(Safety, AFailedTransferReportsItAndLosesNothing) {
+    for (const FailureCase& c : kFailures) {
+        SCOPED_TRACE(c.cfg + " | " + c.arguments.back());
+        TearDown();
+        SetUp();
+        write("Texmonger.cfg", c.cfg + "\n");
+        write("a.igb", pattern_bytes(4096, 1));
+        write("a.dds", "an older image");
+        std::filesystem::create_directory(path("dir.igb"));
+        for (const auto& [name, bytes] : c.files) write(name, bytes);
+        const auto before = snapshot();
+        const ToolRun run = run_tool(folder_, c.arguments, "", 20, c.file_size_limit);
+        EXPECT_EQ(run.out, "\n" + c.message);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(Safety, DecompileToADeviceWritesIntoItWithoutReplacingIt) {
+    write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
+    write("a.igb", pattern_bytes(64, 1));
+    write("88dxt1.dds", pattern_bytes(128, 2));
+    const ToolRun run = texmonger({"-xdds", "a.igb", "/dev/null"});
+    EXPECT_EQ(run.out, decompiled("a.igb", "/dev/null"));
+    struct stat info {};
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(Safety, DecompileReplacesAnImageOnlyOnceItIsComplete) {
+    write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
+    write("a.igb", pattern_bytes(64, 1));
+    write("88dxt1.dds", pattern_bytes(128, 2));
+    write("a.dds", std::string(5000, 'o'));
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
+    EXPECT_EQ(read("a.dds"), pattern_bytes(128, 2) + pattern_bytes(64, 1).substr(16, 32));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"88dxt1.dds", "Texmonger.cfg", "a.dds", "a.igb"}));
+}
+
+}  // namespace
+}  // namespace e2e

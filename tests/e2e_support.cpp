@@ -1,0 +1,211 @@
+#include "e2e_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+bool windows_runner() {
+    const char* runner = std::getenv("TEXMONGER_RUNNER");
+    return runner != nullptr && *runner != '\0';
+}
+
+// Text from a Windows build ends its lines with CR LF; compare it as LF.
+std::string without_carriage_returns(const std::string& text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            result.push_back(text[i]);
+        }
+    }
+    return result;
+}
+
+void feed_and_collect(int in_fd, int out_fd, const std::string& input, pid_t child,
+                      int timeout_seconds, ToolRun& run) {
+    std::size_t fed = 0;
+    if (input.empty()) {
+        close(in_fd);
+        in_fd = -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    char chunk[65536];
+    while (out_fd >= 0) {
+        pollfd fds[2] = {{out_fd, POLLIN, 0}, {in_fd, POLLOUT, 0}};
+        const int waiting = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 deadline - std::chrono::steady_clock::now())
+                                                 .count());
+        if (waiting <= 0 || poll(fds, in_fd >= 0 ? 2 : 1, waiting) <= 0) {
+            kill(child, SIGKILL);
+            break;
+        }
+        if (in_fd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t put = write(in_fd, input.data() + fed, input.size() - fed);
+            fed += put > 0 ? static_cast<std::size_t>(put) : 0;
+            if (put <= 0 || fed == input.size()) {
+                close(in_fd);
+                in_fd = -1;
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t got = read(out_fd, chunk, sizeof chunk);
+            if (got <= 0) {
+                close(out_fd);
+                out_fd = -1;
+            } else {
+                run.out.append(chunk, static_cast<std::size_t>(got));
+            }
+        }
+    }
+    if (in_fd >= 0) close(in_fd);
+    if (out_fd >= 0) close(out_fd);
+}
+
+}  // namespace
+
+std::vector<std::string> tool_command() {
+    std::vector<std::string> command;
+    if (windows_runner()) {
+        command.push_back(std::getenv("TEXMONGER_RUNNER"));
+    }
+    const char* exe = std::getenv("TEXMONGER_EXE");
+    command.push_back(exe != nullptr ? exe : "Texmonger");
+    return command;
+}
+
+ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& arguments,
+                 const std::string& input, int timeout_seconds,
+                 std::uint64_t file_size_limit) {
+    std::vector<std::string> command = tool_command();
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    int to_child[2];
+    int from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    signal(SIGPIPE, SIG_IGN);  // a tool that stops reading must not end the test
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        dup2(to_child[0], STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        close(to_child[0]), close(to_child[1]), close(from_child[0]), close(from_child[1]);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        if (file_size_limit > 0) {
+            const rlimit limit{file_size_limit, file_size_limit};
+            signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
+        std::vector<char*> argv;
+        for (std::string& word : command) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    ToolRun run;
+    feed_and_collect(to_child[1], from_child[0], input, child, timeout_seconds, run);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (windows_runner()) {
+        run.out = without_carriage_returns(run.out);
+    }
+    return run;
+}
+
+std::string pattern_bytes(std::size_t count, unsigned seed) {
+    std::string bytes(count, '\0');
+    std::uint32_t state = seed * 2654435761u + 12345u;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good()) << path;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string usage_text() {
+    return "\n"
+           " ===================<<<<<<^^^^>>>>>>===================== \n"
+           "     TexmongerSE     \n"
+           "\n"
+           "     Version 1.6 \n"
+           "\n"
+           "     Moves texture bytes between IGB files and image files \n"
+           " ===================<<<<<<^^^^>>>>>>===================== \n"
+           "\n"
+           "To decompile a dds or bmp file from a igb file: \n"
+           "Texmonger.exe -xdds igb_filename image_filename \n"
+           "\n"
+           "To compile a dds or bmp file to a igb file: \n"
+           "Texmonger.exe igb_filename image_filename \n"
+           "\n"
+           "You must have this line in you Texmonger.cfg file: \n"
+           ">>For DXT1, DXT3, or DXT5:\n"
+           "file.igb dxt% texture_width texture_height texture_offset .\n"
+           "(where % = 1, 3, or 5)\n"
+           ">>For PS2:\n"
+           "file.igb ps2 texture_width texture_height palette_offset texture_offset .\n"
+           ">>For BMP (saved as ARGB):\n"
+           "file.igb ragb texture_width texture_height texture_offset .\n"
+           "\n"
+           "Do not overwrite the template dds files (eg. 256256dxt1.dds) \n";
+}
+
+void ToolTest::SetUp() {
+    std::string name = (fs::temp_directory_path() / "texmonger-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    folder_ = name;
+}
+
+void ToolTest::TearDown() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+std::vector<std::pair<std::string, std::string>> ToolTest::snapshot() const {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& item : fs::recursive_directory_iterator(folder_)) {
+        const std::string name = fs::relative(item.path(), folder_).string();
+        files.emplace_back(name, item.is_regular_file() ? read_file(item.path()) : "(folder)");
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<std::string> ToolTest::listing() const {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder_)) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace e2e

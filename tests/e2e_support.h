@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// What a run of the tool printed, and how it ended.
+struct ToolRun {
+    std::string out;
+    int status = -1;  // the exit status; -1 when it did not exit by itself in time
+};
+
+// The executable under test: TEXMONGER_EXE, started through TEXMONGER_RUNNER when set.
+std::vector<std::string> tool_command();
+
+// Runs the tool in `folder` in a new session, so it has no controlling terminal and the
+// pause ends at once. `input` is its whole standard input.
+// A `file_size_limit` above 0 caps the size of every file the tool writes, as a full disk
+// would, with SIGXFSZ ignored so that a write past it fails.
+ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& arguments,
+                 const std::string& input = "", int timeout_seconds = 20,
+                 std::uint64_t file_size_limit = 0);
+
+// Bytes that differ from position to position and from seed to seed.
+std::string pattern_bytes(std::size_t count, unsigned seed);
+
+void write_file(const fs::path& path, const std::string& bytes);
+std::string read_file(const fs::path& path);
+
+// The banner and usage text, exactly as the tool prints it.
+std::string usage_text();
+
+// A fresh temp folder per test, removed afterwards.
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    fs::path path(const std::string& name) const { return folder_ / name; }
+    void write(const std::string& name, const std::string& bytes) const {
+        write_file(path(name), bytes);
+    }
+    std::string read(const std::string& name) const { return read_file(path(name)); }
+    bool exists(const std::string& name) const { return fs::exists(path(name)); }
+    ToolRun texmonger(const std::vector<std::string>& arguments, const std::string& input = "") const {
+        return run_tool(folder_, arguments, input);
+    }
+    // Every file in the folder (recursively) and its bytes, to compare before and after.
+    std::vector<std::pair<std::string, std::string>> snapshot() const;
+    // The names of every file in the folder, sorted: to see that nothing stray is left.
+    std::vector<std::string> listing() const;
+
+    fs::path folder_;
+};
+
+// The report lines that follow a successful transfer.
+inline std::string decompiled(const std::string& igb, const std::string& image) {
+    return "\nDecompiled " + igb + " to " + image + "\n\n";
+}
+inline std::string compiled(const std::string& igb, const std::string& image) {
+    return "\nCompiled " + igb + " with " + image + "\n\n";
+}
+
+}  // namespace e2e

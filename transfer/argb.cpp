@@ -1,0 +1,37 @@
+#include "transfer/argb.h"
+
+namespace {
+
+std::uint64_t block_bytes(const TextureEntry& entry) {
+    const std::uint32_t texels = entry.widths[0] * entry.heights[0];  // 32-bit, as laid out
+    return kTexelBytes * texels;
+}
+
+}  // namespace
+
+std::string bmp_template_name(const TextureEntry& entry) {
+    return entry.width_texts.at(0) + entry.height_texts.at(0) + ".bmp";
+}
+
+void swap_texel_buffer(unsigned char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i + kTexelBytes <= count; i += kTexelBytes) {
+        swap_texel_bytes(bytes + i);
+    }
+}
+
+std::optional<TransferFault> decompile_argb(const TextureEntry& entry, const std::string& igb,
+                                            const std::string& image) {
+    TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry));
+    copy_template_header(plan, kBmpHeaderBytes);
+    plan.copies.push_back(
+        {kIgbSource, entry.offsets[0], kBmpHeaderBytes, block_bytes(entry), TexelOrder::Swapped});
+    return run_transfer(plan);
+}
+
+std::optional<TransferFault> compile_argb(const TextureEntry& entry, const std::string& igb,
+                                          const std::string& image) {
+    TransferPlan plan = compile_plan(igb, image);
+    plan.copies.push_back(
+        {kImageSource, kBmpHeaderBytes, entry.offsets[0], block_bytes(entry), TexelOrder::Swapped});
+    return run_transfer(plan);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "table/texture_entry.h"
+#include "transfer/transfer_plan.h"
+
+// A 32-bit BMP file as these transfers see it: a 54-byte header (14-byte file header and
+// 40-byte information header), then 4 bytes per texel from byte 54, in the IGB block's
+// order. Rows are never flipped, and on Compile the header is skipped unread.
+inline constexpr std::uint64_t kBmpHeaderBytes = 54;
+inline constexpr std::uint64_t kTexelBytes = 4;
+
+// The template name: width text + height text + ".bmp".
+[[nodiscard]] std::string bmp_template_name(const TextureEntry& entry);
+
+// Reorders one texel's bytes: bytes 0 and 1 change places, and so do bytes 2 and 3. The same
+// permutation serves both directions, since applying it twice gives the bytes back.
+inline void swap_texel_bytes(unsigned char* texel) {
+    const unsigned char read[4] = {texel[0], texel[1], texel[2], texel[3]};
+    texel[0] = read[1];
+    texel[1] = read[0];
+    texel[2] = read[3];
+    texel[3] = read[2];
+}
+
+// swap_texel_bytes over every whole texel of a buffer, in one tight loop.
+void swap_texel_buffer(unsigned char* bytes, std::size_t count);
+
+// Writes the texels out of the IGB file, swapped, as a new BMP behind the template's header.
+[[nodiscard]] std::optional<TransferFault> decompile_argb(const TextureEntry& entry,
+                                                          const std::string& igb,
+                                                          const std::string& image);
+
+// Writes the BMP's texels from byte 54 on, swapped, over the block in the IGB file.
+[[nodiscard]] std::optional<TransferFault> compile_argb(const TextureEntry& entry,
+                                                        const std::string& igb,
+                                                        const std::string& image);

@@ -1,0 +1,72 @@
+#include "transfer/copy_block.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CopyBlock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "copy-block-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        folder_ = name;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    std::string path(const char* name) const { return (folder_ / name).string(); }
+    void write(const char* name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    std::string read(const char* name) const {
+        std::ifstream file(path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    fs::path folder_;
+};
+
+std::string counting_bytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(i * 31 + i / 977);
+    return bytes;
+}
+
+TEST_F(CopyBlock, MovesBlocksLargerThanItsBufferIntact) {
+    const std::string source = counting_bytes((3 << 20) + 12345);
+    write("in", source);
+    write("out", std::string(10, '-'));
+    FileStream in = open_for_reading(path("in"));
+    FileStream out = open_for_patching(path("out"));
+    EXPECT_EQ(copy_block(in, 7, out, 4, source.size() - 7), CopyOutcome::Copied);
+    EXPECT_TRUE(close_stream(in));
+    EXPECT_TRUE(close_stream(out));
+    EXPECT_EQ(read("out"), std::string(4, '-') + source.substr(7));
+}
+
+TEST_F(CopyBlock, AShortReadWritesOnlyWholePiecesThatWereRead) {
+    const std::string source = counting_bytes((1 << 20) + 100);
+    write("in", source);
+    write("out", "");
+    FileStream in = open_for_reading(path("in"));
+    FileStream out = open_for_patching(path("out"));
+    EXPECT_EQ(copy_block(in, 0, out, 0, (2 << 20)), CopyOutcome::ReadFailed);
+    (void)close_stream(in);
+    (void)close_stream(out);
+    EXPECT_EQ(read("out"), source.substr(0, 1 << 20));  // nothing that was not read
+}
+
+TEST_F(CopyBlock, AFailedStreamCopiesNothing) {
+    write("out", "keep");
+    FileStream in = open_for_reading(path("missing"));
+    FileStream out = open_for_patching(path("out"));
+    EXPECT_EQ(copy_block(in, 0, out, 0, 4), CopyOutcome::ReadFailed);
+    (void)close_stream(out);
+    EXPECT_EQ(read("out"), "keep");
+}
+
+}  // namespace

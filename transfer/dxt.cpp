@@ -1,0 +1,61 @@
+#include "transfer/dxt.h"
+
+#include <cmath>
+
+std::string dxt_template_name(const TextureEntry& entry) {
+    const char* suffix = entry.format == TextureFormat::Dxt1   ? "dxt1.dds"
+                         : entry.format == TextureFormat::Dxt3 ? "dxt3.dds"
+                                                               : "dxt5.dds";
+    return entry.width_texts.at(0) + entry.height_texts.at(0) + suffix;
+}
+
+std::uint32_t dxt_level_size(std::uint32_t width, std::uint32_t height, TextureFormat format) {
+    const std::uint32_t texels = width * height;
+    return format == TextureFormat::Dxt1 ? texels / 2 : texels;
+}
+
+std::uint32_t dxt_level_position(const TextureEntry& entry, std::size_t level) {
+    const std::uint32_t w0 = entry.widths.at(0);
+    const std::uint64_t texels0 = std::uint64_t{w0} * entry.heights.at(0);
+    const std::uint32_t q = w0 / entry.widths.at(level);
+    // Stored lines rely on exactly this rounding: double logarithms, halves upward.
+    const int n = static_cast<int>(std::log10(static_cast<double>(q)) / std::log10(2.0) + 0.5);
+    std::uint32_t p = 0;
+    for (int i = 0; i < n && i < 32; ++i) {
+        p += static_cast<std::uint32_t>(texels0 >> (2 * i));  // floor(w0 × h0 / 4^i)
+    }
+    return entry.format == TextureFormat::Dxt1 ? p / 2 : p;
+}
+
+void copy_dds_header(TransferPlan& plan) { copy_template_header(plan, kDdsHeaderBytes); }
+
+std::optional<TransferFault> decompile_dxt(const TextureEntry& entry, const std::string& igb,
+                                           const std::string& image) {
+    TransferPlan plan = decompile_plan(igb, image, dxt_template_name(entry));
+    copy_dds_header(plan);
+    plan.copies.push_back({kIgbSource, entry.offsets[0], kDdsHeaderBytes,
+                           dxt_level_size(entry.widths[0], entry.heights[0], entry.format)});
+    return run_transfer(plan);
+}
+
+std::optional<TransferFault> compile_dxt(const TextureEntry& entry, const std::string& igb,
+                                         const std::string& image) {
+    TransferPlan plan = compile_plan(igb, image);
+    std::uint32_t expected_width = entry.widths[0] / 2;
+    plan.copies.push_back({kImageSource, kDdsHeaderBytes, entry.offsets[0],
+                           dxt_level_size(entry.widths[0], entry.heights[0], entry.format)});
+    for (std::size_t k = 1; k < entry.widths.size(); ++k) {
+        // The table refuses widths that halving never reaches; the guard keeps this finite.
+        while (expected_width != entry.widths[k] && expected_width != 0) {
+            expected_width /= 2;
+        }
+        const std::uint64_t position = kDdsHeaderBytes + dxt_level_position(entry, k);
+        expected_width /= 2;
+        plan.copies.push_back({kImageSource, position, entry.offsets[k],
+                               dxt_level_size(entry.widths[k], entry.heights[k], entry.format)});
+    }
+    if (entry.widths.size() > 1) {
+        plan.sources[kImageSource].mipmap_hint_from = kDdsHeaderBytes + plan.copies[0].count;
+    }
+    return run_transfer(plan);
+}

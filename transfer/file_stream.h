@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A byte file opened by its name unchanged, with a sticky failure state: once an open,
+// a positioning, a read or a write has failed, every later call on it does nothing.
+// Positions are absolute 64-bit byte offsets. The platform halves live in
+// file_stream_posix.cpp and file_stream_win32.cpp.
+struct FileStream {
+    std::intptr_t handle = -1;
+    std::uint64_t position = 0;  // where the handle stands, so sequential use never seeks
+    bool failed = true;
+};
+
+enum class PathKind { Missing, Regular, Other };
+
+// Binary, read-only; the file must exist.
+[[nodiscard]] FileStream open_for_reading(const std::string& name);
+// Binary, read-write, not truncated; the file must exist.
+[[nodiscard]] FileStream open_for_patching(const std::string& name);
+// Binary, read-write; creates the file, which must not exist yet.
+[[nodiscard]] FileStream create_for_patching(const std::string& name);
+// Binary, write-only, neither created nor truncated: for devices and pipes.
+[[nodiscard]] FileStream open_existing_for_writing(const std::string& name);
+// Creates a new empty file in the folder of `target`, and names it in `temp_name`.
+[[nodiscard]] FileStream create_beside(const std::string& target, std::string& temp_name);
+
+// The byte length of an open regular file; false for anything else.
+[[nodiscard]] bool regular_file_size(const FileStream& stream, std::uint64_t& size);
+
+// Reads up to `count` bytes at `position`; fewer only at the end of the file or on failure.
+[[nodiscard]] std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes,
+                                      std::size_t count);
+// Writes all `count` bytes at `position`, or fails.
+[[nodiscard]] bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
+                                std::size_t count);
+// Grows a file from `old_length` to `new_length`, reserving the space on disk.
+[[nodiscard]] bool reserve_length(FileStream& stream, std::uint64_t old_length,
+                                  std::uint64_t new_length);
+// Cuts or extends the file to `length`.
+[[nodiscard]] bool set_length(FileStream& stream, std::uint64_t length);
+// Closes the file; false when the close, or anything before it, failed.
+[[nodiscard]] bool close_stream(FileStream& stream);
+
+[[nodiscard]] PathKind path_kind(const std::string& name);
+// True when both names reach the same file on disk.
+[[nodiscard]] bool same_file(const std::string& first, const std::string& second);
+// Moves a finished file onto `target`, replacing the file there.
+[[nodiscard]] bool replace_file(const std::string& finished, const std::string& target);
+void remove_file(const std::string& name);
+
+// Makes a write past a file-size limit fail as a write instead of ending the process, so a
+// transfer can still clean up after itself.
+void prepare_file_system();

@@ -1,0 +1,187 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "transfer/file_stream.h"
+
+namespace {
+
+FileStream stream_from(int fd) {
+    FileStream stream;
+    stream.handle = fd;
+    stream.failed = fd < 0;
+    return stream;
+}
+
+int fd_of(const FileStream& stream) { return static_cast<int>(stream.handle); }
+
+bool seek_to(FileStream& stream, std::uint64_t position) {
+    if (stream.failed) {
+        return false;
+    }
+    if (stream.position == position) {
+        return true;  // pipes and devices cannot seek, and sequential copies never need to
+    }
+    if (lseek(fd_of(stream), static_cast<off_t>(position), SEEK_SET) < 0) {
+        stream.failed = true;
+        return false;
+    }
+    stream.position = position;
+    return true;
+}
+
+std::string folder_of(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+mode_t creation_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
+
+FileStream open_for_reading(const std::string& name) {
+    return stream_from(open(name.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+FileStream open_for_patching(const std::string& name) {
+    return stream_from(open(name.c_str(), O_RDWR | O_CLOEXEC));
+}
+
+FileStream create_for_patching(const std::string& name) {
+    return stream_from(open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+}
+
+FileStream open_existing_for_writing(const std::string& name) {
+    return stream_from(open(name.c_str(), O_WRONLY | O_CLOEXEC));
+}
+
+FileStream create_beside(const std::string& target, std::string& temp_name) {
+    const std::size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    temp_name = folder_of(target) + "." + base + ".XXXXXX";
+    const int fd = mkostemp(temp_name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return stream_from(-1);
+    }
+    // mkostemp makes the file private; the image should get the usual permissions.
+    if (fchmod(fd, creation_mode()) != 0) {
+        close(fd);
+        unlink(temp_name.c_str());
+        return stream_from(-1);
+    }
+    return stream_from(fd);
+}
+
+bool regular_file_size(const FileStream& stream, std::uint64_t& size) {
+    struct stat info {};
+    if (stream.failed || fstat(fd_of(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes,
+                        std::size_t count) {
+    if (!seek_to(stream, position)) {
+        return 0;
+    }
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = read(fd_of(stream), static_cast<char*>(bytes) + done, count - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            stream.failed = got < 0;
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    stream.position += done;
+    return done;
+}
+
+bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
+                  std::size_t count) {
+    if (!seek_to(stream, position)) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put =
+            write(fd_of(stream), static_cast<const char*>(bytes) + done, count - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            stream.failed = true;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+        stream.position += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool reserve_length(FileStream& stream, std::uint64_t old_length, std::uint64_t new_length) {
+    if (stream.failed) {
+        return false;
+    }
+    const int error = posix_fallocate(fd_of(stream), static_cast<off_t>(old_length),
+                                      static_cast<off_t>(new_length - old_length));
+    if (error != 0) {
+        stream.failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool set_length(FileStream& stream, std::uint64_t length) {
+    // Used to undo a failed growth, so it is tried even on a failed stream.
+    return stream.handle >= 0 && ftruncate(fd_of(stream), static_cast<off_t>(length)) == 0;
+}
+
+bool close_stream(FileStream& stream) {
+    if (stream.handle < 0) {
+        return false;
+    }
+    const bool closed = close(fd_of(stream)) == 0;
+    const bool ok = closed && !stream.failed;
+    stream.handle = -1;
+    stream.failed = true;
+    return ok;
+}
+
+PathKind path_kind(const std::string& name) {
+    struct stat info {};
+    if (stat(name.c_str(), &info) != 0) {
+        return errno == ENOENT ? PathKind::Missing : PathKind::Other;
+    }
+    return S_ISREG(info.st_mode) ? PathKind::Regular : PathKind::Other;
+}
+
+bool same_file(const std::string& first, const std::string& second) {
+    struct stat a {};
+    struct stat b {};
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool replace_file(const std::string& finished, const std::string& target) {
+    return std::rename(finished.c_str(), target.c_str()) == 0;
+}
+
+void remove_file(const std::string& name) { unlink(name.c_str()); }
+
+void prepare_file_system() { signal(SIGXFSZ, SIG_IGN); }

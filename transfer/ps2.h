@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "table/texture_entry.h"
+#include "transfer/transfer_plan.h"
+
+// A palettized DDS file: the 128-byte header, the 1024-byte palette (256 entries of four
+// bytes) at byte 128, then one index byte per texel from byte 1152. Palette and indices
+// move byte for byte; nothing is reordered, scaled or remapped.
+inline constexpr std::uint64_t kPaletteBytes = 1024;
+
+// The template name: width text + height text + ".dds", with no format word.
+[[nodiscard]] std::string ps2_template_name(const TextureEntry& entry);
+
+// Writes the palette and the indices out of the IGB file as a new DDS file.
+[[nodiscard]] std::optional<TransferFault> decompile_ps2(const TextureEntry& entry,
+                                                         const std::string& igb,
+                                                         const std::string& image);
+
+// Writes the DDS file's palette, then its indices, over their blocks in the IGB file.
+[[nodiscard]] std::optional<TransferFault> compile_ps2(const TextureEntry& entry,
+                                                       const std::string& igb,
+                                                       const std::string& image);
