@@ -1,5 +1,6 @@
 #include "table/texture_table.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -8,15 +9,23 @@
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kPageBytes = 4096;
 constexpr char kEndOfFileByte = 0x1A;
+
+// True when [begin, end) holds no CR and no 0x1A, so its lines need no change.
+bool is_plain(const char* begin, const char* end) {
+    return std::memchr(begin, '\r', end - begin) == nullptr &&
+           std::memchr(begin, kEndOfFileByte, end - begin) == nullptr;
+}
 
 bool refill(TextureTable& table) {
     if (!table.stream) {
         return false;
     }
-    table.stream->read(table.chunk.data(), static_cast<std::streamsize>(table.chunk.size()));
+    table.stream->read(table.chunk, static_cast<std::streamsize>(kChunkBytes));
     table.end = static_cast<std::size_t>(table.stream->gcount());
     table.next = 0;
+    table.chunk_is_plain = is_plain(table.chunk, table.chunk + table.end);
     if (table.end == 0) {
         table.ended = true;
     }
@@ -29,10 +38,11 @@ bool append_text(TextureTable& table, const char* begin, const char* end) {
     if (stop != nullptr) {
         end = stop;
     }
-    for (const char* p = begin; p != end; ++p) {
-        if (*p != '\r') {
-            table.line.push_back(*p);
-        }
+    for (const char* p = begin; p != end;) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
+        const char* run_end = cr != nullptr ? cr : end;
+        table.line.append(p, run_end);
+        p = cr != nullptr ? cr + 1 : end;
     }
     if (stop != nullptr) {
         table.ended = true;
@@ -67,18 +77,25 @@ TextureTable open_texture_table() {
 TextureTable texture_table_from(std::unique_ptr<std::istream> stream) {
     TextureTable table;
     table.stream = std::move(stream);
-    table.chunk.resize(kChunkBytes);
+    table.storage.resize(kChunkBytes + kPageBytes);
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(table.storage.data());
+    table.chunk = table.storage.data() + (kPageBytes - start % kPageBytes) % kPageBytes;
     return table;
 }
 
 bool read_table_line(TextureTable& table, std::string_view& line) {
     table.line.clear();
     while (!table.ended && (table.next < table.end || refill(table))) {
-        const char* begin = table.chunk.data() + table.next;
-        const char* end = table.chunk.data() + table.end;
+        const char* begin = table.chunk + table.next;
+        const char* end = table.chunk + table.end;
         const char* feed = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
         const char* stop = feed != nullptr ? feed : end;
-        table.next = static_cast<std::size_t>(stop - table.chunk.data()) + (feed ? 1 : 0);
+        table.next = static_cast<std::size_t>(stop - table.chunk) + (feed ? 1 : 0);
+        if (feed != nullptr && table.line.empty() &&
+            (table.chunk_is_plain || is_plain(begin, stop))) {
+            line = std::string_view(begin, static_cast<std::size_t>(stop - begin));  // no copy
+            return true;
+        }
         if (!append_text(table, begin, stop)) {
             break;  // a 0x1A: what came before it is the last line
         }

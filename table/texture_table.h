@@ -14,10 +14,12 @@ inline constexpr const char* kTextureTableName = "Texmonger.cfg";
 // is dropped and a 0x1A byte ends the file, the same on every platform.
 struct TextureTable {
     std::unique_ptr<std::istream> stream;  // null when the file could not be opened
-    std::vector<char> chunk;
+    std::vector<char> storage;
+    char* chunk = nullptr;  // page-aligned inside storage: the kernel copies there fastest
     std::size_t next = 0;
     std::size_t end = 0;
     bool ended = false;
+    bool chunk_is_plain = false;  // no CR and no 0x1A anywhere in the chunk
     std::string line;  // the line being assembled
 };
 
@@ -28,7 +30,8 @@ struct TextureTable {
 // A table over any stream, for reading text that is not on disk.
 [[nodiscard]] TextureTable texture_table_from(std::unique_ptr<std::istream> stream);
 
-// Reads the next line, without its line feed. False at the end of the file.
+// Reads the next line, without its line feed; the view stays valid until the next read.
+// False at the end of the file.
 [[nodiscard]] bool read_table_line(TextureTable& table, std::string_view& line);
 
 // Finds the first line whose name is the IGB file name and returns the text after its

@@ -14,8 +14,13 @@ std::string bmp_template_name(const TextureEntry& entry) {
 }
 
 void swap_texel_buffer(unsigned char* bytes, std::size_t count) {
+    // swap_texel_bytes as word arithmetic, which the compiler turns into vector code:
+    // swapping the two bytes of each 16-bit half is the same on either byte order.
     for (std::size_t i = 0; i + kTexelBytes <= count; i += kTexelBytes) {
-        swap_texel_bytes(bytes + i);
+        std::uint32_t texel;
+        std::memcpy(&texel, bytes + i, sizeof texel);
+        texel = ((texel >> 8) & 0x00FF00FFu) | ((texel & 0x00FF00FFu) << 8);
+        std::memcpy(bytes + i, &texel, sizeof texel);
     }
 }
 

@@ -16,11 +16,13 @@ TEST(SwapTexelBytes, SwapsEachPairAndUndoesItself) {
               (std::vector<unsigned char>{0x11, 0x22, 0x33, 0x44}));
 }
 
-TEST(SwapTexelBuffer, SwapsEveryWholeTexel) {
-    unsigned char bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    swap_texel_buffer(bytes, sizeof bytes);
-    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 10),
-              (std::vector<unsigned char>{2, 1, 4, 3, 6, 5, 8, 7, 9, 10}));
+TEST(SwapTexelBuffer, SwapsEveryWholeTexelAsSwapTexelBytesDoes) {
+    std::vector<unsigned char> bytes(4 * 300 + 3);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7);
+    std::vector<unsigned char> expected = bytes;
+    for (std::size_t i = 0; i + 4 <= expected.size(); i += 4) swap_texel_bytes(&expected[i]);
+    swap_texel_buffer(bytes.data(), bytes.size());
+    EXPECT_EQ(bytes, expected);  // the 3 bytes of no whole texel stay as they were
 }
 
 TEST(BmpTemplateName, UsesTheFieldTexts) {

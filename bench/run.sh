@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Times Texmonger against a plain peer that moves the same bytes (dd, or grep for the cfg
+# lookup), alternating the two in each round, and prints the median of the paired ratios.
+# Then prints the peak memory of large and small runs. Needs bash 5, dd, grep and
+# /usr/bin/time (Debian's time package). Usage: bench/run.sh [path/to/Texmonger] [rounds]
+set -euo pipefail
+tool=$(realpath "${1:-build/Texmonger}")
+rounds=${2:-7}
+work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+
+# median of the numbers on standard input
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# paired NAME TARGET -- TOOL-COMMAND -- PEER-COMMAND
+# Files named in $fresh are removed before each timed command, so both write new files.
+fresh=""
+paired() {
+    local name=$1 target=$2
+    shift 2
+    local tool_cmd=() peer_cmd=()
+    shift  # --
+    while [ "$1" != "--" ]; do tool_cmd+=("$1"); shift; done
+    shift
+    peer_cmd=("$@")
+    local ratios=() tool_times=() peer_times=() r t0 t1 t2 t3
+    for ((r = 0; r < rounds; r++)); do
+        [ -z "$fresh" ] || rm -f $fresh
+        t0=${EPOCHREALTIME/./}  # microseconds, read without starting a subshell
+        "${tool_cmd[@]}" >/dev/null
+        t1=${EPOCHREALTIME/./}
+        [ -z "$fresh" ] || rm -f $fresh
+        t2=${EPOCHREALTIME/./}
+        "${peer_cmd[@]}" >/dev/null 2>&1
+        t3=${EPOCHREALTIME/./}
+        tool_times+=($((t1 - t0)))
+        peer_times+=($((t3 - t2)))
+        ratios+=("$(awk -v a=$((t1 - t0)) -v b=$((t3 - t2)) 'BEGIN { printf "%.4f", a / b }')")
+    done
+    local ratio tool_ms peer_ms verdict
+    ratio=$(printf '%s\n' "${ratios[@]}" | median)
+    tool_ms=$(printf '%s\n' "${tool_times[@]}" | median | awk '{ printf "%.1f", $1 / 1000 }')
+    peer_ms=$(printf '%s\n' "${peer_times[@]}" | median | awk '{ printf "%.1f", $1 / 1000 }')
+    verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "ok" : "OVER" }')
+    printf '%-44s tool %8s ms  peer %8s ms  ratio %6.3f  (target <= %s) %s\n' \
+        "$name" "$tool_ms" "$peer_ms" "$ratio" "$target" "$verdict"
+}
+
+mib=$((1 << 20))
+head -c $((256 * mib + 4096)) /dev/urandom >big.igb
+head -c $((256 * mib + 54)) /dev/urandom >big.bmp
+head -c 54 /dev/urandom >81928192.bmp
+head -c 128 /dev/urandom >81928192dxt5.dds
+head -c $((128 + 64 * mib)) /dev/urandom >level.dds
+head -c $((2 * mib)) /dev/urandom >small.igb
+head -c $((mib + 128)) /dev/urandom >small.dds
+
+# A full DXT1 chain of 8192 × 8192, every level from 8192 down to 1.
+chain_fields="" chain_bytes=0 side=8192
+while ((side >= 1)); do
+    chain_fields+="$side $side $((4096 + chain_bytes)) "
+    chain_bytes=$((chain_bytes + side * side / 2))
+    side=$((side / 2))
+done
+head -c $((128 + chain_bytes)) /dev/urandom >chain.dds
+
+{
+    echo "argb.igb ragb 8192 8192 4096 ."
+    echo "dxt5.igb dxt5 8192 8192 4096 ."
+    echo "chain.igb dxt1 ${chain_fields}."
+    echo "small.igb dxt5 1024 1024 4096 ."
+} >Texmonger.cfg
+ln -sf big.igb argb.igb
+ln -sf big.igb dxt5.igb
+ln -sf big.igb chain.igb
+
+echo "$rounds paired rounds, median of the tool/peer ratios"
+fresh="out.bmp peer.bmp out.dds peer.dds"
+paired "ARGB Decompile 256 MiB vs dd conv=swab" 1.05 \
+    -- "$tool" -xdds argb.igb out.bmp \
+    -- dd if=big.igb of=peer.bmp bs=1M iflag=skip_bytes skip=4096 count=$((256 * mib)) iflag=count_bytes conv=swab
+paired "DXT5 Decompile 64 MiB vs dd" 1.1 \
+    -- "$tool" -xdds dxt5.igb out.dds \
+    -- dd if=big.igb of=peer.dds bs=1M iflag=skip_bytes,count_bytes skip=4096 count=$((64 * mib))
+fresh=""
+# Replacing an existing image: the tool builds a new file and renames it over the old one,
+# which the file system flushes; dd truncates the old file in place.
+paired "DXT5 Decompile 64 MiB over an existing image" 1.1 \
+    -- "$tool" -xdds dxt5.igb out.dds \
+    -- dd if=big.igb of=peer.dds bs=1M iflag=skip_bytes,count_bytes skip=4096 count=$((64 * mib))
+paired "ARGB Compile 256 MiB vs dd conv=swab,notrunc" 1.05 \
+    -- "$tool" argb.igb big.bmp \
+    -- dd if=big.bmp of=big.igb bs=1M iflag=skip_bytes,count_bytes skip=54 count=$((256 * mib)) oflag=seek_bytes seek=4096 conv=swab,notrunc
+paired "DXT5 Compile 64 MiB vs dd conv=notrunc" 1.1 \
+    -- "$tool" dxt5.igb level.dds \
+    -- dd if=level.dds of=big.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc
+paired "DXT1 Compile 8192 chain vs one dd" 1.5 \
+    -- "$tool" chain.igb chain.dds \
+    -- dd if=chain.dds of=big.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc
+paired "1 MiB Compile vs dd conv=notrunc" 1.05 \
+    -- "$tool" small.igb small.dds \
+    -- dd if=small.dds of=small.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc
+
+# The cfg lookup: the last of 100,000 lines, then a tiny transfer.
+mkdir lookup
+(
+    cd lookup
+    for ((i = 0; i < 99999; i++)); do echo "file$i.igb dxt1 256 256 $i ."; done >Texmonger.cfg
+    echo "last.igb dxt1 4 4 0 ." >>Texmonger.cfg
+    head -c 64 /dev/urandom >last.igb
+    head -c 136 /dev/urandom >last.dds
+    paired "cfg lookup, line 100000, vs grep -m1" 1.05 \
+        -- "$tool" last.igb last.dds \
+        -- grep -m1 '^last\.igb ' Texmonger.cfg
+)
+
+# Peak memory: a 256 MiB run of each format against a 1 MiB run.
+peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+head -c $((256 * mib + 1152)) /dev/urandom >big.dds
+{
+    echo "rss-argb-big.igb ragb 8192 8192 0 ."
+    echo "rss-argb-small.igb ragb 512 512 0 ."
+    echo "rss-dxt5-big.igb dxt5 16384 16384 0 ."
+    echo "rss-dxt5-small.igb dxt5 1024 1024 0 ."
+    echo "rss-ps2-big.igb ps2 16384 16384 0 4096 ."
+    echo "rss-ps2-small.igb ps2 1024 1024 0 4096 ."
+} >>Texmonger.cfg
+for name in argb dxt5 ps2; do ln -sf big.igb rss-$name-big.igb; ln -sf big.igb rss-$name-small.igb; done
+head -c 54 /dev/urandom >512512.bmp
+head -c 128 /dev/urandom >1638416384dxt5.dds
+head -c 128 /dev/urandom >10241024dxt5.dds
+head -c 128 /dev/urandom >1638416384.dds
+head -c 128 /dev/urandom >10241024.dds
+for case in argb:bmp:big.bmp dxt5:dds:big.dds ps2:dds:big.dds; do
+    IFS=: read -r name ext image <<<"$case"
+    for direction in Decompile Compile; do
+        if [ $direction = Decompile ]; then
+            large=$(peak_kib "$tool" -xdds "rss-$name-big.igb" "out.$ext")
+            small=$(peak_kib "$tool" -xdds "rss-$name-small.igb" "out.$ext")
+        else
+            large=$(peak_kib "$tool" "rss-$name-big.igb" "$image")
+            small=$(peak_kib "$tool" "rss-$name-small.igb" "$image")
+        fi
+        verdict=$( ((large - small <= 1024)) && echo ok || echo OVER)
+        printf '%-44s peak RSS 256 MiB %6s KiB, 1 MiB %6s KiB, growth %5s KiB (target <= 1024) %s\n' \
+            "${name^^} $direction" "$large" "$small" $((large - small)) "$verdict"
+    done
+done
