@@ -86,11 +86,20 @@ std::vector<std::string> tool_command() {
     return command;
 }
 
+void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = tool_command();
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
 ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& arguments,
                  const std::string& input, int timeout_seconds,
                  std::uint64_t file_size_limit) {
-    std::vector<std::string> command = tool_command();
-    command.insert(command.end(), arguments.begin(), arguments.end());
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) {
@@ -104,17 +113,12 @@ ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& argumen
         dup2(to_child[0], STDIN_FILENO);
         dup2(from_child[1], STDOUT_FILENO);
         close(to_child[0]), close(to_child[1]), close(from_child[0]), close(from_child[1]);
-        if (chdir(folder.c_str()) != 0) _exit(126);
         if (file_size_limit > 0) {
             const rlimit limit{file_size_limit, file_size_limit};
             signal(SIGXFSZ, SIG_IGN);
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
         }
-        std::vector<char*> argv;
-        for (std::string& word : command) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        exec_tool(folder, arguments);
     }
     close(to_child[0]);
     close(from_child[1]);

@@ -20,6 +20,9 @@ struct ToolRun {
 // The executable under test: TEXMONGER_EXE, started through TEXMONGER_RUNNER when set.
 std::vector<std::string> tool_command();
 
+// In a forked child: enters `folder` and replaces the process with the tool.
+[[noreturn]] void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments);
+
 // Runs the tool in `folder` in a new session, so it has no controlling terminal and the
 // pause ends at once. `input` is its whole standard input.
 // A `file_size_limit` above 0 caps the size of every file the tool writes, as a full disk

@@ -45,7 +45,6 @@ protected:
         int out_pipe[2];
         EXPECT_EQ(pipe(in_pipe), 0);
         EXPECT_EQ(pipe(out_pipe), 0);
-        std::vector<std::string> command = tool_command();
         const pid_t child = fork();
         if (child == 0) {
             setsid();
@@ -53,12 +52,7 @@ protected:
             if (terminal < 0) _exit(126);
             dup2(in_pipe[0], STDIN_FILENO);
             dup2(out_pipe[1], STDOUT_FILENO);
-            if (chdir(folder_.c_str()) != 0) _exit(126);
-            std::vector<char*> argv;
-            for (std::string& word : command) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
+            exec_tool(folder_, {});
         }
         close(in_pipe[0]);
         close(out_pipe[1]);
