@@ -117,6 +117,24 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
     }
 }
 
+std::string table_fault_summary(const TableFault& fault, const std::string& igb) {
+    switch (fault.kind) {
+        case TableFaultKind::NoSpace:
+            return "There was no space found in the line";
+        case TableFaultKind::NotFound:
+            return "Could not find the cfg file";
+        case TableFaultKind::Keyword:
+            return "CFG file improperly setup";
+        case TableFaultKind::FieldList:
+            return std::string(kImproperlyConfigured);
+        case TableFaultKind::OneOffset:
+            return "CFG file improperly configured. Only one offset allowed for a bmp";
+        case TableFaultKind::Unfollowable:
+            return std::string(kImproperlyConfigured) + ": " + shape_text(fault, igb);
+    }
+    return "";
+}
+
 void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
     print_line(out, "");
     switch (fault.kind) {

@@ -24,6 +24,8 @@ void print_prompt(std::ostream& out, std::string_view text);
 void print_banner(std::ostream& out);
 void print_table_fault(std::ostream& out, const TableFault& fault, const std::string& igb,
                        const std::string& image);
+// A table fault as one line, for reports that list many lines.
+[[nodiscard]] std::string table_fault_summary(const TableFault& fault, const std::string& igb);
 void print_transfer_fault(std::ostream& out, const TransferFault& fault);
 void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,
                         const std::string& image);

@@ -145,11 +145,17 @@ KeywordRead read_format_keyword(std::string_view rest) {
 }
 
 ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name) {
-    ParsedEntry parsed;
     std::string rest;
-    if ((parsed.fault = find_texture_line(table, igb_name, rest))) {
+    if (std::optional<TableFault> fault = find_texture_line(table, igb_name, rest)) {
+        ParsedEntry parsed;
+        parsed.fault = fault;
         return parsed;
     }
+    return parse_texture_line(rest);
+}
+
+ParsedEntry parse_texture_line(std::string_view rest) {
+    ParsedEntry parsed;
     const KeywordRead keyword = read_format_keyword(rest);
     if ((parsed.fault = keyword.fault)) {
         return parsed;

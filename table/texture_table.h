@@ -50,6 +50,9 @@ struct KeywordRead {
 };
 [[nodiscard]] KeywordRead read_format_keyword(std::string_view rest);
 
-// The whole lookup: line, keyword, field parse for the format, and the shape check that
-// refuses entries a transfer cannot follow.
+// Everything after a line's name: the keyword, the field parse for its format, and the
+// shape check that refuses entries a transfer cannot follow.
+[[nodiscard]] ParsedEntry parse_texture_line(std::string_view rest);
+
+// The whole lookup: find_texture_line, then parse_texture_line.
 [[nodiscard]] ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name);

@@ -76,18 +76,22 @@ void feed_and_collect(int in_fd, int out_fd, const std::string& input, pid_t chi
 
 }  // namespace
 
-std::vector<std::string> tool_command() {
+std::vector<std::string> tool_command(Program program) {
     std::vector<std::string> command;
     if (windows_runner()) {
         command.push_back(std::getenv("TEXMONGER_RUNNER"));
     }
-    const char* exe = std::getenv("TEXMONGER_EXE");
-    command.push_back(exe != nullptr ? exe : "Texmonger");
+    const bool templates = program == Program::Templates;
+    const char* exe = std::getenv(templates ? "TEXMONGER_TEMPLATES_EXE" : "TEXMONGER_EXE");
+    command.push_back(exe != nullptr ? exe
+                      : templates    ? TEXMONGER_BUILT_TEMPLATES_EXE
+                                     : TEXMONGER_BUILT_EXE);
     return command;
 }
 
-void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = tool_command();
+void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments,
+               Program program) {
+    std::vector<std::string> command = tool_command(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
     if (chdir(folder.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
@@ -99,7 +103,7 @@ void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments
 
 ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& arguments,
                  const std::string& input, int timeout_seconds,
-                 std::uint64_t file_size_limit) {
+                 std::uint64_t file_size_limit, Program program) {
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) {
@@ -118,7 +122,7 @@ ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& argumen
             signal(SIGXFSZ, SIG_IGN);
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
         }
-        exec_tool(folder, arguments);
+        exec_tool(folder, arguments, program);
     }
     close(to_child[0]);
     close(from_child[1]);

@@ -17,11 +17,15 @@ struct ToolRun {
     int status = -1;  // the exit status; -1 when it did not exit by itself in time
 };
 
-// The executable under test: TEXMONGER_EXE, started through TEXMONGER_RUNNER when set.
-std::vector<std::string> tool_command();
+enum class Program { Texmonger, Templates };
 
-// In a forked child: enters `folder` and replaces the process with the tool.
-[[noreturn]] void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments);
+// The executable under test: TEXMONGER_EXE or TEXMONGER_TEMPLATES_EXE, started through
+// TEXMONGER_RUNNER when that is set.
+std::vector<std::string> tool_command(Program program = Program::Texmonger);
+
+// In a forked child: enters `folder` and replaces the process with the program.
+[[noreturn]] void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments,
+                            Program program = Program::Texmonger);
 
 // Runs the tool in `folder` in a new session, so it has no controlling terminal and the
 // pause ends at once. `input` is its whole standard input.
@@ -29,7 +33,7 @@ std::vector<std::string> tool_command();
 // would, with SIGXFSZ ignored so that a write past it fails.
 ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& arguments,
                  const std::string& input = "", int timeout_seconds = 20,
-                 std::uint64_t file_size_limit = 0);
+                 std::uint64_t file_size_limit = 0, Program program = Program::Texmonger);
 
 // Bytes that differ from position to position and from seed to seed.
 std::string pattern_bytes(std::size_t count, unsigned seed);
@@ -54,6 +58,9 @@ protected:
     bool exists(const std::string& name) const { return fs::exists(path(name)); }
     ToolRun texmonger(const std::vector<std::string>& arguments, const std::string& input = "") const {
         return run_tool(folder_, arguments, input);
+    }
+    ToolRun templates(const std::vector<std::string>& arguments) const {
+        return run_tool(folder_, arguments, "", 20, 0, Program::Templates);
     }
     // Every file in the folder (recursively) and its bytes, to compare before and after.
     std::vector<std::pair<std::string, std::string>> snapshot() const;

@@ -1,0 +1,143 @@
+// texmonger-templates: the templates a folder's Texmonger.cfg needs, and one on demand.
+#include "e2e_support.h"
+
+namespace e2e {
+namespace {
+
+std::uint32_t u32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+std::uint32_t u16(const std::string& bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes.at(at)) |
+           static_cast<unsigned char>(bytes.at(at + 1)) << 8;
+}
+
+class Templates : public ToolTest {};
+
+TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
+    write("Texmonger.cfg",
+          "a.igb dxt1 256 128 0 128 64 1 .\r\n"
+          "b.igb DXT3 0064 64 0 .\n"
+          "c.igb dxt5 6 6 0 .\n"
+          "d.igb ps2 128 64 0 1024 .\n"
+          "e.igb ragb 32 16 0 .\n"
+          "f.igb dxt7 8 8 0 .\n"
+          "nospace\n"
+          "g.igb dxt1 ../8 8 0 .\n"
+          "h.igb dxt1 256 128 500 .\n");
+    const ToolRun run = templates({});
+    EXPECT_EQ(run.out,
+              "Written: 256128dxt1.dds\n"
+              "Written: 006464dxt3.dds\n"
+              "Written: 66dxt5.dds\n"
+              "Written: 12864.dds\n"
+              "Written: 3216.bmp\n"
+              "Texmonger.cfg line 6: CFG file improperly setup\n"
+              "Texmonger.cfg line 7: There was no space found in the line\n"
+              "Refusing to write ../88dxt1.dds: a template name must not hold a folder or a "
+              "drive\n"
+              "Already there: 256128dxt1.dds\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "88dxt1.dds"));
+
+    struct DdsCase {
+        std::string name;
+        std::uint32_t flags, height, width, pitch, pf_flags, four_cc, bits;
+    };
+    const DdsCase dds_cases[] = {
+        {"256128dxt1.dds", 0x81007, 128, 256, 64 * 32 * 8, 0x4, 0x31545844, 0},
+        {"006464dxt3.dds", 0x81007, 64, 64, 16 * 16 * 16, 0x4, 0x33545844, 0},
+        {"66dxt5.dds", 0x81007, 6, 6, 2 * 2 * 16, 0x4, 0x35545844, 0},  // whole 4 × 4 blocks
+        {"12864.dds", 0x100F, 64, 128, 128, 0x20, 0, 8},                // palettized, pitch = width
+    };
+    for (const DdsCase& c : dds_cases) {
+        SCOPED_TRACE(c.name);
+        const std::string h = read(c.name);
+        ASSERT_EQ(h.size(), 128u);
+        EXPECT_EQ(h.substr(0, 4), "DDS ");
+        EXPECT_EQ(u32(h, 4), 124u);
+        EXPECT_EQ(u32(h, 8), c.flags);
+        EXPECT_EQ(u32(h, 12), c.height);
+        EXPECT_EQ(u32(h, 16), c.width);
+        EXPECT_EQ(u32(h, 20), c.pitch);
+        EXPECT_EQ(u32(h, 28), 0u);   // mipmap count: one level, flag not set
+        EXPECT_EQ(u32(h, 76), 32u);  // pixel format size
+        EXPECT_EQ(u32(h, 80), c.pf_flags);
+        EXPECT_EQ(u32(h, 84), c.four_cc);
+        EXPECT_EQ(u32(h, 88), c.bits);
+        EXPECT_EQ(u32(h, 108), 0x1000u);  // caps: texture
+        EXPECT_EQ(h.substr(92, 16) + h.substr(112, 16), std::string(32, '\0'));
+    }
+    const std::string bmp = read("3216.bmp");
+    ASSERT_EQ(bmp.size(), 54u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(u32(bmp, 2), 54u + 4 * 32 * 16);  // file size
+    EXPECT_EQ(u32(bmp, 10), 54u);               // texels start at byte 54
+    EXPECT_EQ(u32(bmp, 14), 40u);               // information header size
+    EXPECT_EQ(u32(bmp, 18), 32u);
+    EXPECT_EQ(u32(bmp, 22), 16u);
+    EXPECT_EQ(u16(bmp, 26), 1u);   // planes
+    EXPECT_EQ(u16(bmp, 28), 32u);  // bits per texel
+    EXPECT_EQ(u32(bmp, 30), 0u);   // BI_RGB
+    EXPECT_EQ(u32(bmp, 34), 4u * 32 * 16);
+}
+
+TEST_F(Templates, KeepsExistingFilesUnlessForced) {
+    write("Texmonger.cfg", "a.igb dxt1 8 8 0 .\n");
+    write("88dxt1.dds", "hand-tuned");
+    ToolRun run = templates({});
+    EXPECT_EQ(run.out, "Already there: 88dxt1.dds\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read("88dxt1.dds"), "hand-tuned");
+    run = templates({"--force"});
+    EXPECT_EQ(run.out, "Written: 88dxt1.dds\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read("88dxt1.dds").size(), 128u);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"88dxt1.dds", "Texmonger.cfg"}));
+}
+
+TEST_F(Templates, CommandLineFormParsesNumbersStrictly) {
+    struct ArgumentCase {
+        std::vector<std::string> arguments;
+        std::string out;
+        int status;
+    };
+    const std::vector<ArgumentCase> cases = {
+        {{"dxt5", "512", "256"}, "Written: 512256dxt5.dds\n", 0},
+        {{"RAGB", "0064", "64"}, "Written: 006464.bmp\n", 0},
+        {{"dxt5", "512px", "256"},
+         "Width and height must be decimal numbers below 4294967296, not 512px\n", 1},
+        {{"ps2", "64", "-1"},
+         "Width and height must be decimal numbers below 4294967296, not -1\n", 1},
+        {{"ps2", "64", "4294967296"},
+         "Width and height must be decimal numbers below 4294967296, not 4294967296\n", 1},
+        {{"dxt2", "8", "8"}, "Unknown format dxt2: use dxt1, dxt3, dxt5, ps2 or ragb\n", 1},
+        {{"ragb", "70000", "70000"},
+         "Cannot write 7000070000.bmp: 70000 x 70000 does not fit the header's size fields\n", 1},
+    };
+    for (const ArgumentCase& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const ToolRun run = templates(c.arguments);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.status, c.status);
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"006464.bmp", "512256dxt5.dds"}));
+}
+
+TEST_F(Templates, HelpAndWrongUse) {
+    ToolRun run = templates({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: texmonger-templates", 0), 0u) << run.out;
+    run = templates({"dxt1", "8"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind("Usage: texmonger-templates", 0), 0u) << run.out;
+    run = templates({});
+    EXPECT_EQ(run.out, "Could not open Texmonger.cfg\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
+}  // namespace e2e
