@@ -1,26 +1,18 @@
 #!/usr/bin/env bash
-# Builds Texmonger, then makes a small example under build/example/ and runs a real
-# Decompile and Compile on it: an IGB-like file of known bytes, its Texmonger.cfg line and
-# a template. Nothing here comes from a game.
+# Builds Texmonger and texmonger-templates, then makes a small example under
+# build/example/ and runs a real Decompile and Compile on it: an IGB-like file of known
+# bytes, its Texmonger.cfg line and a generated template. Nothing here comes from a game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)" --target Texmonger
+cmake --build build -j "$(nproc)" --target Texmonger texmonger-templates
 tool="$PWD/build/Texmonger"
+templates="$PWD/build/texmonger-templates"
 
 rm -rf build/example
 mkdir -p build/example
 cd build/example
-
-# Little-endian 32-bit words, as printf escapes.
-le32() {
-    local v
-    for v in "$@"; do
-        printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8 & 255)) \
-            $((v >> 16 & 255)) $((v >> 24 & 255))
-    done
-}
 
 # 256 bytes holding every value once, repeated.
 pattern() {
@@ -34,17 +26,8 @@ pattern() {
 { head -c 4096 /dev/zero | tr '\0' 'H'; pattern 8; pattern 2; head -c 1024 /dev/zero | tr '\0' 'T'; } >hero.igb
 printf 'hero.igb dxt1 64 64 4096 32 32 6144 .\n' >Texmonger.cfg
 
-# The template Decompile copies its header from: a 64 × 64 DXT1 DDS header, one level.
-{
-    printf 'DDS '
-    # size, flags (caps|height|width|pixelformat|linearsize), height, width, linear size,
-    # depth, mipmap count, 11 reserved words
-    printf "$(le32 124 $((0x1 | 0x2 | 0x4 | 0x1000 | 0x80000)) 64 64 2048 0 1 0 0 0 0 0 0 0 0 0 0 0)"
-    # pixel format: size, flags (fourcc), "DXT1", then 5 unused words
-    printf "$(le32 32 4)DXT1$(le32 0 0 0 0 0)"
-    # caps (texture), caps2..4, reserved
-    printf "$(le32 $((0x1000)) 0 0 0 0)"
-} >6464dxt1.dds
+echo "== Templates: write the header files that Decompile copies"
+"$templates"
 
 echo "== Decompile: take the texture out of hero.igb"
 "$tool" -xdds hero.igb hero.dds
