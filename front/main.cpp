@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "front/console.h"
 #include "front/messages.h"
 #include "front/pause.h"
 #include "front/run_flow.h"
@@ -11,7 +12,8 @@
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     prepare_file_system();
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    prepare_console();
+    const std::vector<std::string> arguments = program_arguments(argc, argv);
     try {
         run_texmonger(arguments, RunConsole{std::cin, std::cout, wait_for_key});
     } catch (const std::exception& error) {

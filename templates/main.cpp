@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "front/console.h"
 #include "front/messages.h"
 #include "templates/template_tool.h"
 #include "transfer/file_stream.h"
 
 int main(int argc, char** argv) {
     prepare_file_system();
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    prepare_console();
+    const std::vector<std::string> arguments = program_arguments(argc, argv);
     try {
         return run_template_tool(arguments, std::cout);
     } catch (const std::exception& error) {

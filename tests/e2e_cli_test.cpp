@@ -109,6 +109,21 @@ TEST_F(CommandLine, InteractiveCompileEndsWithThePause) {
     EXPECT_EQ(read("a.igb").substr(16, 32), std::string(32, 'q'));
 }
 
+// Names are UTF-8 on Linux and reach Windows's file system as UTF-16: neither loses them.
+TEST_F(CommandLine, NamesOutsideAsciiWork) {
+    const std::string igb = "h\xC3\xA9ros-\xE9\x9B\xAA.igb";   // "héros-雪.igb"
+    const std::string image = "\xC3\xA9t\xC3\xA9.dds";           // "été.dds"
+    write("Texmonger.cfg", igb + " dxt1 8 8 16 .\n");
+    write(igb, igb_);
+    ToolRun run = texmonger({"-xdds", igb, image});
+    EXPECT_EQ(run.out, decompiled(igb, image));
+    EXPECT_EQ(read(image), read("88dxt1.dds") + level());
+    write(image, std::string(128, 'h') + std::string(32, 'U'));
+    run = texmonger({igb, image});
+    EXPECT_EQ(run.out, compiled(igb, image));
+    EXPECT_EQ(read(igb).substr(16, 32), std::string(32, 'U'));
+}
+
 TEST_F(CommandLine, AFaultWithArgumentsHasNoPause) {
     const ToolRun run = texmonger({"-xdds", "other.igb", "a.dds"});
     EXPECT_EQ(run.out,

@@ -44,6 +44,14 @@ const std::vector<FailureCase> kFailures = {
      "a.igb holds 4096 bytes, but 4196 are needed\n"},
     {"a.igb ragb 32 32 1 .", {{"3232.bmp", std::string(54, 't')}}, kDecompile,
      "a.igb holds 4096 bytes, but 4097 are needed\n"},
+    {"a.igb dxt1 8 8 4065 .", {{"88dxt1.dds", std::string(128, 't')}}, kDecompile,
+     "a.igb holds 4096 bytes, but 4097 are needed\n"},
+    {"a.igb ps2 8 8 3073 0 .", {{"88.dds", std::string(128, 't')}}, kDecompile,
+     "a.igb holds 4096 bytes, but 4097 are needed\n"},
+    {"a.igb ragb 8 8 3841 .", {{"88.bmp", std::string(54, 't')}}, kDecompile,
+     "a.igb holds 4096 bytes, but 4097 are needed\n"},
+    {"a.igb ps2 8 8 0 16 .", {{"88.dds", std::string(127, 't')}}, kDecompile,
+     "88.dds holds 127 bytes, but 128 are needed\n"},
     {"a.igb dxt1 8 8 16 .", {{"s.dds", std::string(159, 's')}}, {"a.igb", "s.dds"},
      "s.dds holds 159 bytes, but 160 are needed\n"},
     {"a.igb ps2 8 8 0 2000 .", {{"s.dds", std::string(1215, 's')}}, {"a.igb", "s.dds"},
@@ -64,6 +72,7 @@ const std::vector<FailureCase> kFailures = {
      "Could not open dir.igb\n"},
     {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}},
      {"-xdds", "a.igb", "dir.igb"}, "Could not write dir.igb\n"},
+    {"a.igb dxt1 sub/8 8 16 .", {}, kDecompile, "Could not open sub/88dxt1.dds\n"},
     // Files of this run named as the image.
     {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}},
      {"-xdds", "a.igb", "88dxt1.dds"},
@@ -104,6 +113,35 @@ TEST_F(Safety, AFailedTransferReportsItAndLosesNothing) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// A template name with a folder in it is only ever read.
+TEST_F(Safety, ATemplateInAnotherFolderIsOnlyRead) {
+    write("Texmonger.cfg", "a.igb dxt1 sub/8 8 16 .\n");
+    write("a.igb", pattern_bytes(64, 1));
+    std::filesystem::create_directory(path("sub"));
+    write("sub/88dxt1.dds", pattern_bytes(128, 2));
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
+    EXPECT_EQ(read("a.dds"), pattern_bytes(128, 2));  // "sub/8" is the number 0: no texels
+    EXPECT_EQ(read("sub/88dxt1.dds"), pattern_bytes(128, 2));
+}
+
+// Positions are 64-bit: a block that ends at byte 4294967295 of a sparse IGB file.
+TEST_F(Safety, BlocksNearTheEndOfA4GiBFileMove) {
+    write("Texmonger.cfg", "a.igb dxt1 8 8 4294967263 .\n");
+    write("a.igb", "");
+    std::filesystem::resize_file(path("a.igb"), 4294967295u);
+    write("88dxt1.dds", pattern_bytes(128, 2));
+    write("in.dds", pattern_bytes(160, 3));
+    ASSERT_EQ(texmonger({"a.igb", "in.dds"}).out, compiled("a.igb", "in.dds"));
+    EXPECT_EQ(std::filesystem::file_size(path("a.igb")), 4294967295u);
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "out.dds"}).out, decompiled("a.igb", "out.dds"));
+    EXPECT_EQ(read("out.dds"), pattern_bytes(128, 2) + pattern_bytes(160, 3).substr(128));
+
+    std::filesystem::resize_file(path("a.igb"), 4294967294u);
+    EXPECT_EQ(texmonger({"-xdds", "a.igb", "out.dds"}).out,
+              "\na.igb holds 4294967294 bytes, but 4294967295 are needed\n");
+    EXPECT_EQ(read("out.dds"), pattern_bytes(128, 2) + pattern_bytes(160, 3).substr(128));
 }
 
 TEST_F(Safety, DecompileToADeviceWritesIntoItWithoutReplacingIt) {

@@ -197,11 +197,18 @@ void ToolTest::TearDown() {
     fs::remove_all(folder_, ignored);
 }
 
-std::vector<std::pair<std::string, std::string>> ToolTest::snapshot() const {
-    std::vector<std::pair<std::string, std::string>> files;
+std::vector<std::string> ToolTest::snapshot() const {
+    std::vector<std::string> files;
     for (const auto& item : fs::recursive_directory_iterator(folder_)) {
-        const std::string name = fs::relative(item.path(), folder_).string();
-        files.emplace_back(name, item.is_regular_file() ? read_file(item.path()) : "(folder)");
+        std::string entry = fs::relative(item.path(), folder_).string();
+        if (item.is_regular_file()) {
+            const std::string bytes = read_file(item.path());
+            entry += " " + std::to_string(bytes.size()) + " bytes, hash " +
+                     std::to_string(std::hash<std::string>{}(bytes));
+        } else {
+            entry += " (folder)";
+        }
+        files.push_back(entry);
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -62,8 +62,9 @@ protected:
     ToolRun templates(const std::vector<std::string>& arguments) const {
         return run_tool(folder_, arguments, "", 20, 0, Program::Templates);
     }
-    // Every file in the folder (recursively) and its bytes, to compare before and after.
-    std::vector<std::pair<std::string, std::string>> snapshot() const;
+    // Every file in the folder (recursively) with its size and a hash of its bytes, to
+    // compare before and after.
+    std::vector<std::string> snapshot() const;
     // The names of every file in the folder, sorted: to see that nothing stray is left.
     std::vector<std::string> listing() const;
 

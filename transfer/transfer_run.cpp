@@ -124,13 +124,16 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan,
         return fault_of(TransferFaultKind::CouldNotOpen, plan.target);
     }
     const std::uint64_t new_length = std::max(old_length, target_length(plan));
+    const bool grows = new_length > old_length;
     std::optional<TransferFault> fault;
-    if (new_length > old_length && !reserve_length(target, old_length, new_length)) {
-        (void)set_length(target, old_length);
+    if (grows && !reserve_length(target, old_length, new_length)) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, plan.target);
     }
     if (!fault) {
         fault = copy_all(plan, sources, target);
+    }
+    if (fault && grows) {
+        (void)set_length(target, old_length);  // at least the length is as it was
     }
     const bool closed = close_stream(target);
     if (!fault && !closed) {

@@ -1,0 +1,191 @@
+#include <windows.h>
+
+#include <atomic>
+
+#include "transfer/file_stream.h"
+#include "transfer/wide_names.h"
+
+namespace {
+
+HANDLE handle_of(const FileStream& stream) { return reinterpret_cast<HANDLE>(stream.handle); }
+
+FileStream stream_from(HANDLE handle) {
+    FileStream stream;
+    stream.handle = reinterpret_cast<std::intptr_t>(handle);
+    stream.failed = handle == INVALID_HANDLE_VALUE;
+    return stream;
+}
+
+FileStream open_with(const std::string& name, DWORD access, DWORD disposition) {
+    return stream_from(CreateFileW(wide_name(name).c_str(), access,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool seek_to(FileStream& stream, std::uint64_t position) {
+    if (stream.failed) return false;
+    if (stream.position == position) return true;  // devices cannot seek; sequential copies never need to
+    LARGE_INTEGER target;
+    target.QuadPart = static_cast<LONGLONG>(position);
+    if (!SetFilePointerEx(handle_of(stream), target, nullptr, FILE_BEGIN)) {
+        stream.failed = true;
+        return false;
+    }
+    stream.position = position;
+    return true;
+}
+
+std::size_t last_separator(const std::string& name) { return name.find_last_of("/\\:"); }
+
+BY_HANDLE_FILE_INFORMATION identity(const std::string& name, bool& ok) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    const HANDLE handle =
+        CreateFileW(wide_name(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ok = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return info;
+}
+
+}  // namespace
+
+FileStream open_for_reading(const std::string& name) {
+    return open_with(name, GENERIC_READ, OPEN_EXISTING);
+}
+
+FileStream open_for_patching(const std::string& name) {
+    return open_with(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+}
+
+FileStream create_for_patching(const std::string& name) {
+    return open_with(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+}
+
+FileStream open_existing_for_writing(const std::string& name) {
+    return open_with(name, GENERIC_WRITE, OPEN_EXISTING);
+}
+
+FileStream create_beside(const std::string& target, std::string& temp_name) {
+    static std::atomic<unsigned> counter{0};
+    const std::size_t separator = last_separator(target);
+    const std::string folder = separator == std::string::npos ? "" : target.substr(0, separator + 1);
+    const std::string base = separator == std::string::npos ? target : target.substr(separator + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_name = folder + "." + base + "." + std::to_string(GetCurrentProcessId()) + "-" +
+                    std::to_string(counter++) + ".tmp";
+        FileStream stream = open_with(temp_name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+        if (!stream.failed || GetLastError() != ERROR_FILE_EXISTS) return stream;
+    }
+    return stream_from(INVALID_HANDLE_VALUE);
+}
+
+bool regular_file_size(const FileStream& stream, std::uint64_t& size) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER length{};
+    if (stream.failed || GetFileType(handle_of(stream)) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(handle_of(stream), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !GetFileSizeEx(handle_of(stream), &length)) {
+        return false;
+    }
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    return true;
+}
+
+std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes, std::size_t count) {
+    if (!seek_to(stream, position)) return 0;
+    std::size_t done = 0;
+    while (done < count) {
+        DWORD got = 0;
+        if (!ReadFile(handle_of(stream), static_cast<char*>(bytes) + done,
+                      static_cast<DWORD>(count - done), &got, nullptr)) {
+            stream.failed = true;
+            break;
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    stream.position += done;
+    return done;
+}
+
+bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes, std::size_t count) {
+    if (!seek_to(stream, position)) return false;
+    std::size_t done = 0;
+    while (done < count) {
+        DWORD put = 0;
+        if (!WriteFile(handle_of(stream), static_cast<const char*>(bytes) + done,
+                       static_cast<DWORD>(count - done), &put, nullptr) || put == 0) {
+            stream.failed = true;
+            return false;
+        }
+        done += put;
+        stream.position += put;
+    }
+    return true;
+}
+
+bool reserve_length(FileStream& stream, std::uint64_t old_length, std::uint64_t new_length) {
+    // Setting the end of file allocates the space; the last byte is written as well so that
+    // a limit on the file's size is met here too, before any byte of the data.
+    const char zero = 0;
+    if (stream.failed || !set_length(stream, new_length) ||
+        (new_length > old_length && !stream_write(stream, new_length - 1, &zero, 1))) {
+        stream.failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool set_length(FileStream& stream, std::uint64_t length) {
+    if (stream.handle == -1) return false;
+    LARGE_INTEGER target;
+    target.QuadPart = static_cast<LONGLONG>(length);
+    const bool ok = SetFilePointerEx(handle_of(stream), target, nullptr, FILE_BEGIN) &&
+                    SetEndOfFile(handle_of(stream));
+    stream.position = length;
+    return ok;
+}
+
+bool close_stream(FileStream& stream) {
+    if (stream.handle == -1) return false;
+    const bool closed = CloseHandle(handle_of(stream)) != 0;
+    const bool ok = closed && !stream.failed;
+    stream.handle = -1;
+    stream.failed = true;
+    return ok;
+}
+
+PathKind path_kind(const std::string& name) {
+    const HANDLE handle =
+        CreateFileW(wide_name(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing
+                                                                               : PathKind::Other;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
+                         GetFileInformationByHandle(handle, &info) &&
+                         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    CloseHandle(handle);
+    return regular ? PathKind::Regular : PathKind::Other;
+}
+
+bool same_file(const std::string& first, const std::string& second) {
+    bool first_ok = false;
+    bool second_ok = false;
+    const BY_HANDLE_FILE_INFORMATION a = identity(first, first_ok);
+    const BY_HANDLE_FILE_INFORMATION b = identity(second, second_ok);
+    return first_ok && second_ok && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool replace_file(const std::string& finished, const std::string& target) {
+    return MoveFileExW(wide_name(finished).c_str(), wide_name(target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void remove_file(const std::string& name) { DeleteFileW(wide_name(name).c_str()); }
+
+void prepare_file_system() {}
