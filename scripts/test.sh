@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs whatever the tests need that is missing, then builds everything and runs every
-# test. Ends with ctest's summary.
+# Installs whatever the tests need that is missing, then builds and runs every test:
+# - a sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer) of the whole suite;
+# - the Windows cross-build, tested under wine, and its ZIP package;
+# - the Texmonger.cfg fuzzer (clang), for a fixed count from a fixed seed;
+# - the normal build with every test, whose ctest summary ends the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++ libgtest-dev imagemagick libnvtt-bin python3-pil)
+packages=(cmake make g++ libgtest-dev imagemagick libnvtt-bin python3-pil
+          clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
@@ -18,7 +22,29 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTEXMONGER_TESTS=ON -DTEXMONGER_WERROR=ON
+started=$SECONDS
+step() { echo "== $1 (at $((SECONDS - started)) s)"; }
+
+step "Windows cross-build"
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DTEXMONGER_TESTS=OFF -DTEXMONGER_WERROR=ON >/dev/null
+cmake --build build-win -j "$jobs"
+(cd build-win && cpack >/dev/null && ls Texmonger-*-win64.zip)
+
+step "Fuzzer build"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTEXMONGER_FUZZ=ON -DTEXMONGER_TESTS=OFF -DTEXMONGER_WERROR=ON >/dev/null
+cmake --build build-fuzz -j "$jobs" --target cfg_fuzz
+
+step "Sanitizer build and its tests"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEXMONGER_SANITIZE=ON \
+    -DTEXMONGER_TESTS=ON -DTEXMONGER_WERROR=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ctest --output-on-failure -j "$jobs" </dev/null | tail -n 4)
+
+step "Build and every test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTEXMONGER_TESTS=ON -DTEXMONGER_WERROR=ON \
+    -DTEXMONGER_WINDOWS_BUILD="$PWD/build-win" -DTEXMONGER_FUZZER="$PWD/build-fuzz/cfg_fuzz" >/dev/null
 cmake --build build -j "$jobs"
 cd build
 ctest --output-on-failure -j "$jobs" </dev/null
