@@ -19,8 +19,3 @@ struct TextureEntry {
     std::vector<std::uint32_t> offsets;
     std::uint32_t palette_offset = 0;  // Ps2 only
 };
-
-inline bool is_dxt(TextureFormat format) {
-    return format == TextureFormat::Dxt1 || format == TextureFormat::Dxt3 ||
-           format == TextureFormat::Dxt5;
-}

@@ -1,5 +1,7 @@
 #include "transfer/argb.h"
 
+#include <cstring>
+
 namespace {
 
 std::uint64_t block_bytes(const TextureEntry& entry) {
