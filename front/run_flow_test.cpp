@@ -1,0 +1,76 @@
+#include "front/run_flow.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int g_pauses = 0;
+void count_pause() { ++g_pauses; }
+
+// Runs in a temp folder of its own, as the flow opens Texmonger.cfg in the current one.
+class RunFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "run-flow-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        folder_ = name;
+        previous_ = fs::current_path();
+        fs::current_path(folder_);
+        std::ofstream("Texmonger.cfg") << "a.igb dxt1 4 4 0 .\nbad.igb dxt9 4 4 0 .\n";
+        std::ofstream("a.igb", std::ios::binary) << std::string(8, 'i');
+        std::ofstream("44dxt1.dds", std::ios::binary) << std::string(128, 't');
+        g_pauses = 0;
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+    }
+    std::string run(const std::vector<std::string>& arguments, const std::string& input = "") {
+        std::istringstream in(input);
+        std::ostringstream out;
+        run_texmonger(arguments, RunConsole{in, out, count_pause});
+        return out.str();
+    }
+    fs::path folder_;
+    fs::path previous_;
+};
+
+struct FlowCase {
+    std::vector<std::string> arguments;
+    std::string input;
+    int pauses;
+    std::string ending;  // how the output ends
+};
+
+// The end-of-run rule: the pause exactly once in an interactive run, after every ending.
+TEST_F(RunFlow, PausesOnceExactlyWhenInteractive) {
+    const std::vector<FlowCase> cases = {
+        {{}, "1 a.igb a.dds", 1, "Decompiled a.igb to a.dds\n\nPress a key to quit"},
+        {{}, "7", 1, "Not a valid entry.\nPress a key to quit"},
+        {{}, "", 1, "Not a valid entry.\nPress a key to quit"},
+        {{}, "1 bad.igb a.dds", 1, "CFG file improperly setup\nPress a key to quit"},
+        {{}, "0 a.igb missing.dds", 1, "Could not open missing.dds\nPress a key to quit"},
+        {{"-xdds", "a.igb", "a.dds"}, "", 0, "Decompiled a.igb to a.dds\n\n"},
+        {{"-xdds", "bad.igb", "a.dds"}, "", 0, "CFG file improperly setup\n"},
+        {{"a.igb", "missing.dds"}, "", 0, "Could not open missing.dds\n"},
+        {{"one"}, "", 0, "(eg. 256256dxt1.dds) \n"},
+    };
+    for (const FlowCase& c : cases) {
+        SCOPED_TRACE(c.input + " / " + std::to_string(c.arguments.size()) + " arguments");
+        g_pauses = 0;
+        const std::string out = run(c.arguments, c.input);
+        EXPECT_EQ(g_pauses, c.pauses);
+        ASSERT_GE(out.size(), c.ending.size()) << out;
+        EXPECT_EQ(out.substr(out.size() - c.ending.size()), c.ending);
+    }
+}
+
+}  // namespace
