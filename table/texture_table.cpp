@@ -109,16 +109,27 @@ bool read_table_line(TextureTable& table, std::string_view& line) {
     return !table.line.empty();
 }
 
+bool split_table_line(std::string_view line, std::string_view& name, std::string_view& rest) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos || space == 0) {
+        return false;
+    }
+    name = line.substr(0, space);
+    rest = line.substr(space + 1);
+    return true;
+}
+
 std::optional<TableFault> find_texture_line(TextureTable& table, std::string_view igb_name,
                                             std::string& rest) {
     std::string_view line;
+    std::string_view name;
+    std::string_view after_name;
     while (read_table_line(table, line)) {
-        const std::size_t space = line.find(' ');
-        if (space == std::string_view::npos || space == 0) {
+        if (!split_table_line(line, name, after_name)) {
             return TableFault{TableFaultKind::NoSpace};
         }
-        if (line.substr(0, space) == igb_name) {
-            rest.assign(line.substr(space + 1));
+        if (name == igb_name) {
+            rest.assign(after_name);
             return std::nullopt;
         }
     }

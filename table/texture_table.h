@@ -34,6 +34,11 @@ struct TextureTable {
 // False at the end of the file.
 [[nodiscard]] bool read_table_line(TextureTable& table, std::string_view& line);
 
+// Splits a line at its first space into the name and the rest. False when the line has no
+// space or starts with one: the NoSpace fault.
+[[nodiscard]] bool split_table_line(std::string_view line, std::string_view& name,
+                                    std::string_view& rest);
+
 // Finds the first line whose name is the IGB file name and returns the text after its
 // first space in `rest`. A line without a space, or starting with one, read before the
 // match is a NoSpace fault; no matching line is NotFound.

@@ -9,6 +9,7 @@
 #include "transfer/argb.h"
 #include "transfer/dxt.h"
 #include "transfer/file_stream.h"
+#include "transfer/finish_beside.h"
 #include "transfer/ps2.h"
 
 namespace {
@@ -75,9 +76,7 @@ bool write_whole_file(const std::string& name, const std::string& bytes) {
     FileStream file = create_beside(name, temp_name);
     if (file.failed) return false;
     const bool written = stream_write(file, 0, bytes.data(), bytes.size());
-    if (close_stream(file) && written && replace_file(temp_name, name)) return true;
-    remove_file(temp_name);
-    return false;
+    return finish_beside(file, temp_name, name, written);
 }
 
 // Writes one entry's template. False when it could not be written.
@@ -116,17 +115,17 @@ int templates_from_cfg(bool force, std::ostream& out) {
     bool all_good = true;
     std::string_view line;
     for (std::size_t number = 1; read_table_line(table, line); ++number) {
-        const std::size_t space = line.find(' ');
-        const std::string igb(line.substr(0, space == std::string_view::npos ? 0 : space));
+        std::string_view igb;
+        std::string_view rest;
         ParsedEntry parsed;
-        if (space == std::string_view::npos || space == 0) {
+        if (!split_table_line(line, igb, rest)) {
             parsed.fault = TableFault{TableFaultKind::NoSpace};
         } else {
-            parsed = parse_texture_line(line.substr(space + 1));
+            parsed = parse_texture_line(rest);
         }
         if (parsed.fault) {
             print_line(out, std::string(kTextureTableName) + " line " + std::to_string(number) +
-                                ": " + table_fault_summary(*parsed.fault, igb));
+                                ": " + table_fault_summary(*parsed.fault, std::string(igb)));
             all_good = false;
         } else {
             all_good = write_template(parsed.entry, force, out) && all_good;

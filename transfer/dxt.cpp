@@ -41,16 +41,13 @@ std::optional<TransferFault> decompile_dxt(const TextureEntry& entry, const std:
 std::optional<TransferFault> compile_dxt(const TextureEntry& entry, const std::string& igb,
                                          const std::string& image) {
     TransferPlan plan = compile_plan(igb, image);
-    std::uint32_t expected_width = entry.widths[0] / 2;
     plan.copies.push_back({kImageSource, kDdsHeaderBytes, entry.offsets[0],
                            dxt_level_size(entry.widths[0], entry.heights[0], entry.format)});
+    // A level's place follows from its width alone. The walk down the halvings of level 0's
+    // width only decides whether a width is reachable, which the table checked already
+    // (check_entry_shape), so it is not repeated here.
     for (std::size_t k = 1; k < entry.widths.size(); ++k) {
-        // The table refuses widths that halving never reaches; the guard keeps this finite.
-        while (expected_width != entry.widths[k] && expected_width != 0) {
-            expected_width /= 2;
-        }
         const std::uint64_t position = kDdsHeaderBytes + dxt_level_position(entry, k);
-        expected_width /= 2;
         plan.copies.push_back({kImageSource, position, entry.offsets[k],
                                dxt_level_size(entry.widths[k], entry.heights[k], entry.format)});
     }

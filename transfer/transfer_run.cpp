@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "transfer/finish_beside.h"
 #include "transfer/transfer_plan.h"
 
 namespace {
@@ -93,17 +94,10 @@ std::optional<TransferFault> write_new_image(const TransferPlan& plan,
         return fault_of(TransferFaultKind::CouldNotWrite, plan.target);
     }
     std::optional<TransferFault> fault = copy_all(plan, sources, target);
-    const bool closed = close_stream(target);
-    if (!fault && !closed) {
+    const bool finished = direct ? close_stream(target)
+                                 : finish_beside(target, temp_name, plan.target, !fault);
+    if (!fault && !finished) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, plan.target);
-    }
-    if (!direct) {
-        if (!fault && !replace_file(temp_name, plan.target)) {
-            fault = fault_of(TransferFaultKind::CouldNotWrite, plan.target);
-        }
-        if (fault) {
-            remove_file(temp_name);
-        }
     }
     return fault;
 }

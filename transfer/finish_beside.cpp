@@ -1,0 +1,11 @@
+#include "transfer/finish_beside.h"
+
+bool finish_beside(FileStream& file, const std::string& temp_name, const std::string& target,
+                   bool keep) {
+    const bool closed = close_stream(file);
+    if (keep && closed && replace_file(temp_name, target)) {
+        return true;
+    }
+    remove_file(temp_name);
+    return false;
+}
