@@ -1,5 +1,7 @@
 #include "front/messages.h"
 
+#include "table/texture_table.h"
+
 namespace {
 
 constexpr std::string_view kBanner[] = {
@@ -71,6 +73,71 @@ const char* role_text(FileRole role) {
             return "Texmonger.cfg";
     }
     return "";
+}
+
+constexpr std::string_view kBmpAdvice = "Save it as a 32-bit BMP with an alpha channel (A8 R8 G8 B8)";
+
+std::string_view dds_advice(TextureFormat format) {
+    switch (format) {
+        case TextureFormat::Dxt1:
+            return "Save it as DXT1 (BC1)";
+        case TextureFormat::Dxt3:
+            return "Save it as DXT3 (BC2)";
+        case TextureFormat::Dxt5:
+            return "Save it as DXT5 (BC3)";
+        case TextureFormat::Ps2:
+            return "Save it as an 8-bit palettized (indexed) DDS file";
+        case TextureFormat::Ragb:
+            return kBmpAdvice;
+    }
+    return "";
+}
+
+std::string size_text(std::uint32_t width, std::uint32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The refusal's own line, and the advice that an editor's user can follow.
+void print_image_refusal(std::ostream& out, const TransferFault& fault) {
+    const std::string lists = ", but Texmonger.cfg lists " + fault.igb + " as ";
+    const std::string keyword(format_keyword(fault.expected.format));
+    const std::string wanted = size_text(fault.expected.width, fault.expected.height);
+    std::string text;
+    std::string advice;
+    switch (fault.mismatch) {
+        case ImageMismatch::DamagedHeader:
+            text = " has a damaged header";
+            advice = "Save it again from your image editor";
+            break;
+        case ImageMismatch::BmpForDdsLine:
+            text = " is a BMP file" + lists + keyword;
+            advice = dds_advice(fault.expected.format);
+            break;
+        case ImageMismatch::DdsForBmpLine:
+            text = " is a DDS file" + lists + keyword;
+            advice = kBmpAdvice;
+            break;
+        case ImageMismatch::WrongDdsKind:
+            text = " is a DDS file of type " + fault.header.dds_kind + lists + keyword;
+            advice = dds_advice(fault.expected.format);
+            break;
+        case ImageMismatch::WrongSize:
+            text = " holds a " + size_text(fault.header.width, fault.header.height) +
+                   " picture, but Texmonger.cfg lists " + wanted + " for " + fault.igb;
+            advice = "Save it at " + wanted;
+            break;
+        case ImageMismatch::NotBgraWithAlpha:
+            text = " is not a 32-bit BMP file with alpha";
+            advice = kBmpAdvice;
+            break;
+        case ImageMismatch::TopDownRows:
+            text = " stores its rows top to bottom";
+            advice = "Save it with rows bottom to top, as BMP files usually are";
+            break;
+    }
+    print_line(out, fault.name + text);
+    print_line(out, fault.template_refused ? "texmonger-templates --force writes a template that matches"
+                                           : advice);
 }
 
 }  // namespace
@@ -156,11 +223,20 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
         case TransferFaultKind::CouldNotWrite:
             print_line(out, "Could not write " + fault.name);
             break;
+        case TransferFaultKind::ImageRefused:
+            print_image_refusal(out, fault);
+            break;
         case TransferFaultKind::SameFile:
             print_line(out, "Refusing to overwrite " + fault.name + ": it is the " +
                                 role_text(fault.role) + " of this run");
             break;
     }
+}
+
+void print_palette_warning(std::ostream& out, const std::string& igb, const std::string& image) {
+    print_line(out, "");
+    print_line(out, "Warning: every colour of " + image + "'s palette has alpha 255, but " + igb +
+                        "'s palette had other alpha values; an image editor may have dropped them");
 }
 
 void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,

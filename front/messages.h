@@ -27,5 +27,7 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
 // A table fault as one line, for reports that list many lines.
 [[nodiscard]] std::string table_fault_summary(const TableFault& fault, const std::string& igb);
 void print_transfer_fault(std::ostream& out, const TransferFault& fault);
+// Before the report of a ps2 Compile whose image's palette lost its alpha values.
+void print_palette_warning(std::ostream& out, const std::string& igb, const std::string& image);
 void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,
                         const std::string& image);

@@ -27,7 +27,7 @@ void end_run(const RunConsole& console, bool interactive) {
     }
 }
 
-std::optional<TransferFault> transfer(const TextureEntry& entry, RunMode mode,
+TransferOutcome transfer(const TextureEntry& entry, RunMode mode,
                                       const RunValues& run) {
     const bool decompile = mode == RunMode::Decompile;
     switch (entry.format) {
@@ -37,10 +37,13 @@ std::optional<TransferFault> transfer(const TextureEntry& entry, RunMode mode,
         case TextureFormat::Ragb:
             return decompile ? decompile_argb(entry, run.igb, run.image)
                              : compile_argb(entry, run.igb, run.image);
-        default:
-            return decompile ? decompile_dxt(entry, run.igb, run.image)
-                             : compile_dxt(entry, run.igb, run.image);
+        case TextureFormat::Dxt1:
+        case TextureFormat::Dxt3:
+        case TextureFormat::Dxt5:
+            break;
     }
+    return decompile ? decompile_dxt(entry, run.igb, run.image)
+                     : compile_dxt(entry, run.igb, run.image);
 }
 
 }  // namespace
@@ -78,8 +81,12 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         return;
     }
     const RunMode mode = run_mode_of(run.mode_switch);
-    if (const std::optional<TransferFault> fault = transfer(parsed.entry, mode, run)) {
-        print_transfer_fault(console.out, *fault);
+    const TransferOutcome outcome = transfer(parsed.entry, mode, run);
+    if (outcome.palette_alpha_dropped) {
+        print_palette_warning(console.out, run.igb, run.image);
+    }
+    if (outcome.fault) {
+        print_transfer_fault(console.out, *outcome.fault);
     } else {
         print_final_report(console.out, mode, run.igb, run.image);
     }

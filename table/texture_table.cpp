@@ -66,6 +66,13 @@ constexpr KnownKeyword kKeywords[] = {
 
 }  // namespace
 
+std::string_view format_keyword(TextureFormat format) {
+    for (const KnownKeyword& keyword : kKeywords) {
+        if (keyword.format == format) return keyword.lower;
+    }
+    return "";
+}
+
 TextureTable open_texture_table() {
     auto file = std::make_unique<std::ifstream>(kTextureTableName, std::ios::binary);
     if (!file->is_open()) {

@@ -54,6 +54,8 @@ struct KeywordRead {
     std::string_view fields;
 };
 [[nodiscard]] KeywordRead read_format_keyword(std::string_view rest);
+// The format's keyword in lower case: "dxt1", "ps2", "ragb".
+[[nodiscard]] std::string_view format_keyword(TextureFormat format);
 
 // Everything after a line's name: the keyword, the field parse for its format, and the
 // shape check that refuses entries a transfer cannot follow.

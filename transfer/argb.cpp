@@ -26,19 +26,17 @@ void swap_texel_buffer(unsigned char* bytes, std::size_t count) {
     }
 }
 
-std::optional<TransferFault> decompile_argb(const TextureEntry& entry, const std::string& igb,
-                                            const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry));
+TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
+                               const std::string& image) {
+    TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry), expectation_of(entry));
     copy_template_header(plan, kBmpHeaderBytes);
-    plan.copies.push_back(
-        {kIgbSource, entry.offsets[0], kBmpHeaderBytes, block_bytes(entry), TexelOrder::Swapped});
+    plan.blocks.push_back({entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped});
     return run_transfer(plan);
 }
 
-std::optional<TransferFault> compile_argb(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image) {
-    TransferPlan plan = compile_plan(igb, image);
-    plan.copies.push_back(
-        {kImageSource, kBmpHeaderBytes, entry.offsets[0], block_bytes(entry), TexelOrder::Swapped});
+TransferOutcome compile_argb(const TextureEntry& entry, const std::string& igb,
+                             const std::string& image) {
+    TransferPlan plan = compile_plan(igb, image, expectation_of(entry), kBmpHeaderBytes);
+    plan.blocks.push_back({entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped});
     return run_transfer(plan);
 }

@@ -30,11 +30,11 @@ inline void swap_texel_bytes(unsigned char* texel) {
 void swap_texel_buffer(unsigned char* bytes, std::size_t count);
 
 // Writes the texels out of the IGB file, swapped, as a new BMP behind the template's header.
-[[nodiscard]] std::optional<TransferFault> decompile_argb(const TextureEntry& entry,
+[[nodiscard]] TransferOutcome decompile_argb(const TextureEntry& entry,
                                                           const std::string& igb,
                                                           const std::string& image);
 
 // Writes the BMP's texels from byte 54 on, swapped, over the block in the IGB file.
-[[nodiscard]] std::optional<TransferFault> compile_argb(const TextureEntry& entry,
+[[nodiscard]] TransferOutcome compile_argb(const TextureEntry& entry,
                                                         const std::string& igb,
                                                         const std::string& image);

@@ -29,30 +29,26 @@ std::uint32_t dxt_level_position(const TextureEntry& entry, std::size_t level) {
 
 void copy_dds_header(TransferPlan& plan) { copy_template_header(plan, kDdsHeaderBytes); }
 
-std::optional<TransferFault> decompile_dxt(const TextureEntry& entry, const std::string& igb,
+TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
                                            const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, dxt_template_name(entry));
+    TransferPlan plan = decompile_plan(igb, image, dxt_template_name(entry), expectation_of(entry));
     copy_dds_header(plan);
-    plan.copies.push_back({kIgbSource, entry.offsets[0], kDdsHeaderBytes,
-                           dxt_level_size(entry.widths[0], entry.heights[0], entry.format)});
+    plan.blocks.push_back(
+        {entry.offsets[0], 0, dxt_level_size(entry.widths[0], entry.heights[0], entry.format)});
     return run_transfer(plan);
 }
 
-std::optional<TransferFault> compile_dxt(const TextureEntry& entry, const std::string& igb,
+TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
                                          const std::string& image) {
-    TransferPlan plan = compile_plan(igb, image);
-    plan.copies.push_back({kImageSource, kDdsHeaderBytes, entry.offsets[0],
-                           dxt_level_size(entry.widths[0], entry.heights[0], entry.format)});
+    TransferPlan plan = compile_plan(igb, image, expectation_of(entry), kDdsHeaderBytes);
+    plan.blocks.push_back(
+        {entry.offsets[0], 0, dxt_level_size(entry.widths[0], entry.heights[0], entry.format)});
     // A level's place follows from its width alone. The walk down the halvings of level 0's
     // width only decides whether a width is reachable, which the table checked already
     // (check_entry_shape), so it is not repeated here.
     for (std::size_t k = 1; k < entry.widths.size(); ++k) {
-        const std::uint64_t position = kDdsHeaderBytes + dxt_level_position(entry, k);
-        plan.copies.push_back({kImageSource, position, entry.offsets[k],
+        plan.blocks.push_back({entry.offsets[k], dxt_level_position(entry, k),
                                dxt_level_size(entry.widths[k], entry.heights[k], entry.format)});
-    }
-    if (entry.widths.size() > 1) {
-        plan.sources[kImageSource].mipmap_hint_from = kDdsHeaderBytes + plan.copies[0].count;
     }
     return run_transfer(plan);
 }

@@ -15,11 +15,11 @@ inline constexpr std::uint64_t kPaletteBytes = 1024;
 [[nodiscard]] std::string ps2_template_name(const TextureEntry& entry);
 
 // Writes the palette and the indices out of the IGB file as a new DDS file.
-[[nodiscard]] std::optional<TransferFault> decompile_ps2(const TextureEntry& entry,
+[[nodiscard]] TransferOutcome decompile_ps2(const TextureEntry& entry,
                                                          const std::string& igb,
                                                          const std::string& image);
 
 // Writes the DDS file's palette, then its indices, over their blocks in the IGB file.
-[[nodiscard]] std::optional<TransferFault> compile_ps2(const TextureEntry& entry,
+[[nodiscard]] TransferOutcome compile_ps2(const TextureEntry& entry,
                                                        const std::string& igb,
                                                        const std::string& image);

@@ -1,32 +1,27 @@
 #include "transfer/transfer_plan.h"
 
-#include "table/texture_table.h"
-
 TransferPlan decompile_plan(const std::string& igb, const std::string& image,
-                            const std::string& template_name) {
+                            const std::string& template_name, const ImageExpectation& expected) {
     TransferPlan plan;
-    plan.target_kind = TargetKind::NewImage;
-    plan.target = image;
-    plan.image = image;
+    plan.direction = TransferDirection::Decompile;
     plan.igb = igb;
-    plan.guarded = {{template_name, FileRole::Template},
-                    {igb, FileRole::IgbFile},
-                    {kTextureTableName, FileRole::TextureTable}};
-    plan.sources = {{igb}, {template_name}};
-    return plan;
-}
-
-TransferPlan compile_plan(const std::string& igb, const std::string& image) {
-    TransferPlan plan;
-    plan.target_kind = TargetKind::PatchedIgb;
-    plan.target = igb;
     plan.image = image;
-    plan.igb = igb;
-    plan.guarded = {{igb, FileRole::IgbFile}};
-    plan.sources = {{image}};
+    plan.template_name = template_name;
+    plan.expected = expected;
     return plan;
 }
 
 void copy_template_header(TransferPlan& plan, std::uint64_t bytes) {
-    plan.copies.push_back({kTemplateSource, 0, 0, bytes});
+    plan.usual_data_start = bytes;
+}
+
+TransferPlan compile_plan(const std::string& igb, const std::string& image,
+                          const ImageExpectation& expected, std::uint64_t usual_data_start) {
+    TransferPlan plan;
+    plan.direction = TransferDirection::Compile;
+    plan.igb = igb;
+    plan.image = image;
+    plan.expected = expected;
+    plan.usual_data_start = usual_data_start;
+    return plan;
 }

@@ -1,9 +1,38 @@
 #include <algorithm>
+#include <array>
 
+#include "table/texture_table.h"
 #include "transfer/finish_beside.h"
 #include "transfer/transfer_plan.h"
 
 namespace {
+
+constexpr std::uint64_t kPaletteBytes = 1024;
+constexpr unsigned char kOpaque = 255;
+
+// A file the run reads, opened and checked to be a regular file.
+struct Source {
+    const std::string* name;
+    FileStream stream;
+    std::uint64_t held = 0;
+};
+
+// One copy as it is carried out: from a source to the written file.
+struct Copy {
+    Source* source;
+    std::uint64_t from;
+    std::uint64_t to;
+    std::uint64_t count;
+    TexelOrder order;
+};
+
+// The sources, and the copies, once the header has said where the image's data starts.
+struct Prepared {
+    std::vector<Source> sources;  // Decompile: IGB file, template. Compile: image.
+    std::vector<Copy> copies;
+    ImageHeader header;
+    std::uint64_t data_start = 0;
+};
 
 TransferFault fault_of(TransferFaultKind kind, const std::string& name) {
     TransferFault fault;
@@ -12,8 +41,24 @@ TransferFault fault_of(TransferFaultKind kind, const std::string& name) {
     return fault;
 }
 
+bool decompiles(const TransferPlan& plan) { return plan.direction == TransferDirection::Decompile; }
+
+const std::string& written_name(const TransferPlan& plan) {
+    return decompiles(plan) ? plan.image : plan.igb;
+}
+
 std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
-    for (const GuardedFile& file : plan.guarded) {
+    struct Guarded {
+        const std::string& name;
+        FileRole role;
+    };
+    const std::string table_name = kTextureTableName;
+    const std::vector<Guarded> guarded =
+        decompiles(plan) ? std::vector<Guarded>{{plan.template_name, FileRole::Template},
+                                                {plan.igb, FileRole::IgbFile},
+                                                {table_name, FileRole::TextureTable}}
+                         : std::vector<Guarded>{{plan.igb, FileRole::IgbFile}};
+    for (const Guarded& file : guarded) {
         if (same_file(plan.image, file.name)) {
             TransferFault fault = fault_of(TransferFaultKind::SameFile, plan.image);
             fault.role = file.role;
@@ -23,42 +68,89 @@ std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
     return std::nullopt;
 }
 
-// The end of the furthest non-empty block that the plan reads from one source.
-std::uint64_t bytes_needed(const TransferPlan& plan, std::size_t source) {
-    std::uint64_t needed = 0;
-    for (const BlockCopy& copy : plan.copies) {
-        if (copy.source == source && copy.count != 0) {
-            needed = std::max(needed, copy.from + copy.count);
+std::optional<TransferFault> open_sources(const TransferPlan& plan, Prepared& prepared) {
+    const std::vector<const std::string*> names =
+        decompiles(plan) ? std::vector<const std::string*>{&plan.igb, &plan.template_name}
+                         : std::vector<const std::string*>{&plan.image};
+    prepared.sources.reserve(names.size());  // copies point into it
+    for (const std::string* name : names) {
+        prepared.sources.push_back({name, open_for_reading(*name)});
+        Source& source = prepared.sources.back();
+        if (!regular_file_size(source.stream, source.held)) {
+            return fault_of(TransferFaultKind::CouldNotOpen, *name);
         }
     }
-    return needed;
+    return std::nullopt;
 }
 
-std::uint64_t target_length(const TransferPlan& plan) {
-    std::uint64_t length = 0;
-    for (const BlockCopy& copy : plan.copies) {
-        if (copy.count != 0) {
-            length = std::max(length, copy.to + copy.count);
+// Reads the header of the template (Decompile) or the image (Compile) and checks it against
+// the line; a real header also says where the data starts.
+std::optional<TransferFault> read_header(const TransferPlan& plan, Source& source,
+                                         Prepared& prepared) {
+    std::array<unsigned char, kImageHeaderProbeBytes> probe{};
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(source.held, probe.size()));
+    if (stream_read(source.stream, 0, probe.data(), wanted) != wanted) {
+        return fault_of(TransferFaultKind::CouldNotRead, *source.name);
+    }
+    prepared.header = read_image_header(probe.data(), wanted, source.held);
+    if (const std::optional<ImageMismatch> mismatch =
+            check_image_header(prepared.header, plan.expected)) {
+        TransferFault fault = fault_of(TransferFaultKind::ImageRefused, *source.name);
+        fault.template_refused = decompiles(plan);
+        fault.igb = plan.igb;
+        fault.mismatch = *mismatch;
+        fault.header = prepared.header;
+        fault.expected = plan.expected;
+        return fault;
+    }
+    const bool real = prepared.header.type != ImageFileType::Unknown;
+    prepared.data_start = real ? prepared.header.data_start : plan.usual_data_start;
+    return std::nullopt;
+}
+
+void list_copies(const TransferPlan& plan, Prepared& prepared) {
+    if (decompiles(plan)) {
+        Source& igb = prepared.sources[0];
+        Source& template_file = prepared.sources[1];
+        // The whole header, so that the image declares what the template declares.
+        prepared.copies.push_back(
+            {&template_file, 0, 0, prepared.data_start, TexelOrder::Kept});
+        for (const TextureBlock& block : plan.blocks) {
+            prepared.copies.push_back({&igb, block.igb_offset,
+                                       prepared.data_start + block.image_offset, block.count,
+                                       block.order});
+        }
+    } else {
+        Source& image = prepared.sources[0];
+        for (const TextureBlock& block : plan.blocks) {
+            prepared.copies.push_back({&image, prepared.data_start + block.image_offset,
+                                       block.igb_offset, block.count, block.order});
         }
     }
-    return length;
 }
 
-std::optional<TransferFault> open_sources(const TransferPlan& plan,
-                                          std::vector<FileStream>& streams) {
-    for (std::size_t i = 0; i < plan.sources.size(); ++i) {
-        const SourceFile& source = plan.sources[i];
-        streams.push_back(open_for_reading(source.name));
-        std::uint64_t held = 0;
-        if (!regular_file_size(streams.back(), held)) {
-            return fault_of(TransferFaultKind::CouldNotOpen, source.name);
+bool lists_mipmaps(const TransferPlan& plan) {
+    const TextureFormat format = plan.expected.format;
+    return plan.direction == TransferDirection::Compile && plan.blocks.size() > 1 &&
+           format != TextureFormat::Ps2 && format != TextureFormat::Ragb;
+}
+
+// Every source must hold the end of the furthest non-empty block read from it.
+std::optional<TransferFault> check_lengths(const TransferPlan& plan, const Prepared& prepared) {
+    for (const Source& source : prepared.sources) {
+        std::uint64_t needed = 0;
+        for (const Copy& copy : prepared.copies) {
+            if (copy.source == &source && copy.count != 0) {
+                needed = std::max(needed, copy.from + copy.count);
+            }
         }
-        const std::uint64_t needed = bytes_needed(plan, i);
-        if (held < needed) {
-            TransferFault fault = fault_of(TransferFaultKind::TooShort, source.name);
-            fault.held = held;
+        if (source.held < needed) {
+            TransferFault fault = fault_of(TransferFaultKind::TooShort, *source.name);
+            fault.held = source.held;
             fault.needed = needed;
-            fault.fewer_mipmaps = held >= source.mipmap_hint_from;
+            fault.fewer_mipmaps = lists_mipmaps(plan) &&
+                                  source.held >= prepared.data_start + plan.blocks[0].count;
             fault.igb = plan.igb;
             return fault;
         }
@@ -66,17 +158,27 @@ std::optional<TransferFault> open_sources(const TransferPlan& plan,
     return std::nullopt;
 }
 
-std::optional<TransferFault> copy_all(const TransferPlan& plan, std::vector<FileStream>& sources,
+std::uint64_t target_length(const Prepared& prepared) {
+    std::uint64_t length = 0;
+    for (const Copy& copy : prepared.copies) {
+        if (copy.count != 0) {
+            length = std::max(length, copy.to + copy.count);
+        }
+    }
+    return length;
+}
+
+std::optional<TransferFault> copy_all(const TransferPlan& plan, Prepared& prepared,
                                       FileStream& target) {
-    for (const BlockCopy& copy : plan.copies) {
-        switch (copy_block(sources[copy.source], copy.from, target, copy.to, copy.count,
+    for (const Copy& copy : prepared.copies) {
+        switch (copy_block(copy.source->stream, copy.from, target, copy.to, copy.count,
                            copy.order)) {
             case CopyOutcome::Copied:
                 break;
             case CopyOutcome::ReadFailed:
-                return fault_of(TransferFaultKind::CouldNotRead, plan.sources[copy.source].name);
+                return fault_of(TransferFaultKind::CouldNotRead, *copy.source->name);
             case CopyOutcome::WriteFailed:
-                return fault_of(TransferFaultKind::CouldNotWrite, plan.target);
+                return fault_of(TransferFaultKind::CouldNotWrite, written_name(plan));
         }
     }
     return std::nullopt;
@@ -84,75 +186,119 @@ std::optional<TransferFault> copy_all(const TransferPlan& plan, std::vector<File
 
 // A device or a pipe is written directly; anything else is built beside the image name and
 // moved onto it only once complete, so a failure never costs the old image.
-std::optional<TransferFault> write_new_image(const TransferPlan& plan,
-                                             std::vector<FileStream>& sources) {
-    const bool direct = path_kind(plan.target) == PathKind::Other;
+std::optional<TransferFault> write_new_image(const TransferPlan& plan, Prepared& prepared) {
+    const bool direct = path_kind(plan.image) == PathKind::Other;
     std::string temp_name;
-    FileStream target = direct ? open_existing_for_writing(plan.target)
-                               : create_beside(plan.target, temp_name);
+    FileStream target = direct ? open_existing_for_writing(plan.image)
+                               : create_beside(plan.image, temp_name);
     if (target.failed) {
-        return fault_of(TransferFaultKind::CouldNotWrite, plan.target);
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image);
     }
-    std::optional<TransferFault> fault = copy_all(plan, sources, target);
+    std::optional<TransferFault> fault = copy_all(plan, prepared, target);
     const bool finished = direct ? close_stream(target)
-                                 : finish_beside(target, temp_name, plan.target, !fault);
+                                 : finish_beside(target, temp_name, plan.image, !fault);
     if (!fault && !finished) {
-        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.target);
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
     }
     return fault;
 }
 
+// Alpha is byte 3 of every 4-byte palette entry.
+bool every_alpha_opaque(const unsigned char* palette) {
+    for (std::size_t i = 3; i < kPaletteBytes; i += 4) {
+        if (palette[i] != kOpaque) return false;
+    }
+    return true;
+}
+
+// An editor that opens a palettized DDS as an indexed image keeps no palette alpha, and
+// saves every entry opaque. Worth a warning when the IGB's palette had other values.
+bool palette_alpha_dropped(const TransferPlan& plan, Prepared& prepared, FileStream& igb,
+                           std::uint64_t igb_length) {
+    if (plan.expected.format != TextureFormat::Ps2 || plan.blocks.empty() ||
+        prepared.header.type == ImageFileType::Unknown) {
+        return false;
+    }
+    const TextureBlock& palette = plan.blocks[0];
+    if (igb_length < palette.igb_offset + kPaletteBytes) {
+        return false;
+    }
+    std::array<unsigned char, kPaletteBytes> image_palette{};
+    std::array<unsigned char, kPaletteBytes> igb_palette{};
+    return stream_read(prepared.sources[0].stream, prepared.data_start + palette.image_offset,
+                       image_palette.data(), kPaletteBytes) == kPaletteBytes &&
+           every_alpha_opaque(image_palette.data()) &&
+           stream_read(igb, palette.igb_offset, igb_palette.data(), kPaletteBytes) ==
+               kPaletteBytes &&
+           !every_alpha_opaque(igb_palette.data());
+}
+
 // The IGB is grown to its final length before the first byte is patched, so a full disk or
 // a file-size limit is met while nothing has been written yet.
-std::optional<TransferFault> patch_igb(const TransferPlan& plan,
-                                       std::vector<FileStream>& sources) {
-    const PathKind kind = path_kind(plan.target);
+std::optional<TransferFault> patch_igb(const TransferPlan& plan, Prepared& prepared,
+                                       bool& alpha_dropped) {
+    const PathKind kind = path_kind(plan.igb);
     if (kind == PathKind::Other) {
-        return fault_of(TransferFaultKind::CouldNotOpen, plan.target);
+        return fault_of(TransferFaultKind::CouldNotOpen, plan.igb);
     }
     const bool created = kind == PathKind::Missing;
-    FileStream target = created ? create_for_patching(plan.target) : open_for_patching(plan.target);
+    FileStream target = created ? create_for_patching(plan.igb) : open_for_patching(plan.igb);
     std::uint64_t old_length = 0;
     if (!regular_file_size(target, old_length)) {
         (void)close_stream(target);
-        return fault_of(TransferFaultKind::CouldNotOpen, plan.target);
+        return fault_of(TransferFaultKind::CouldNotOpen, plan.igb);
     }
-    const std::uint64_t new_length = std::max(old_length, target_length(plan));
+    alpha_dropped = palette_alpha_dropped(plan, prepared, target, old_length);
+    const std::uint64_t new_length = std::max(old_length, target_length(prepared));
     const bool grows = new_length > old_length;
     std::optional<TransferFault> fault;
     if (grows && !reserve_length(target, old_length, new_length)) {
-        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.target);
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
     }
     if (!fault) {
-        fault = copy_all(plan, sources, target);
+        fault = copy_all(plan, prepared, target);
     }
     if (fault && grows) {
         (void)set_length(target, old_length);  // at least the length is as it was
     }
     const bool closed = close_stream(target);
     if (!fault && !closed) {
-        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.target);
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
     }
     if (fault && created) {
-        remove_file(plan.target);  // it did not exist before this run
+        remove_file(plan.igb);  // it did not exist before this run
+    }
+    return fault;
+}
+
+std::optional<TransferFault> prepare(const TransferPlan& plan, Prepared& prepared) {
+    std::optional<TransferFault> fault = check_guarded(plan);
+    if (!fault) {
+        fault = open_sources(plan, prepared);
+    }
+    if (!fault) {
+        fault = read_header(plan, prepared.sources.back(), prepared);
+    }
+    if (!fault) {
+        list_copies(plan, prepared);
+        fault = check_lengths(plan, prepared);
     }
     return fault;
 }
 
 }  // namespace
 
-std::optional<TransferFault> run_transfer(const TransferPlan& plan) {
-    std::optional<TransferFault> fault = check_guarded(plan);
-    std::vector<FileStream> sources;
-    if (!fault) {
-        fault = open_sources(plan, sources);
+TransferOutcome run_transfer(const TransferPlan& plan) {
+    TransferOutcome outcome;
+    Prepared prepared;
+    outcome.fault = prepare(plan, prepared);
+    if (!outcome.fault) {
+        outcome.fault = decompiles(plan)
+                            ? write_new_image(plan, prepared)
+                            : patch_igb(plan, prepared, outcome.palette_alpha_dropped);
     }
-    if (!fault) {
-        fault = plan.target_kind == TargetKind::NewImage ? write_new_image(plan, sources)
-                                                         : patch_igb(plan, sources);
+    for (Source& source : prepared.sources) {
+        (void)close_stream(source.stream);
     }
-    for (FileStream& source : sources) {
-        (void)close_stream(source);
-    }
-    return fault;
+    return outcome;
 }
