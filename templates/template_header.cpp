@@ -23,8 +23,10 @@ constexpr std::uint32_t kDdpfPaletteIndexed8 = 0x20;
 constexpr std::uint32_t kDdsCapsTexture = 0x1000;
 
 constexpr std::uint32_t kBmpFileHeaderSize = 14;
-constexpr std::uint32_t kBmpInfoHeaderSize = 40;
-constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBmpInfoHeaderSize = 108;  // BITMAPV4HEADER, so readers see the alpha
+constexpr std::uint32_t kBiBitfields = 3;
+constexpr std::uint32_t kLcsSrgb = 0x73524742;  // 'sRGB'
+constexpr int kEndpointWords = 9;               // CIEXYZTRIPLE, unused with sRGB
 constexpr std::uint32_t kPixelsPerMetre = 2835;  // 72 dots per inch
 
 void put16(std::string& out, std::uint32_t value) {
@@ -123,12 +125,20 @@ std::optional<std::string> bmp_header(const TextureEntry& entry) {
     put32(out, height);  // positive: rows run bottom-up, as most editors write them
     put16(out, 1);       // planes
     put16(out, 32);      // bits per texel
-    put32(out, kBiRgb);
+    put32(out, kBiBitfields);
     put32(out, *image_size);
     put32(out, kPixelsPerMetre);
     put32(out, kPixelsPerMetre);
     put32(out, 0);  // colours used
     put32(out, 0);  // important colours
+    // Bytes blue, green, red, alpha in each texel, as a little-endian word's masks.
+    put32(out, 0x00FF0000);  // red
+    put32(out, 0x0000FF00);  // green
+    put32(out, 0x000000FF);  // blue
+    put32(out, 0xFF000000);  // alpha
+    put32(out, kLcsSrgb);
+    put_zeros(out, kEndpointWords);
+    put_zeros(out, 3);  // gamma of red, green and blue
     return out;
 }
 
@@ -140,7 +150,10 @@ std::optional<std::string> template_header(const TextureEntry& entry) {
             return palettized_header(entry);
         case TextureFormat::Ragb:
             return bmp_header(entry);
-        default:
-            return dxt_header(entry);
+        case TextureFormat::Dxt1:
+        case TextureFormat::Dxt3:
+        case TextureFormat::Dxt5:
+            break;
     }
+    return dxt_header(entry);
 }

@@ -9,6 +9,7 @@
 // published DDS and BMP formats define them for the entry's width and height:
 // - dxt1/3/5: "DDS " and a 124-byte header for one level of FourCC DXT1, DXT3 or DXT5;
 // - ps2: "DDS " and a 124-byte header for an 8-bit palettized surface;
-// - ragb: a 14-byte file header and a 40-byte information header, 32 bits, BI_RGB.
+// - ragb: a 14-byte file header and a BITMAPV4HEADER, 32 bits, BI_BITFIELDS with masks for
+//   blue, green, red and alpha bytes, sRGB; the texels start at byte 122.
 // Empty when a size does not fit the header's fields.
 [[nodiscard]] std::optional<std::string> template_header(const TextureEntry& entry);

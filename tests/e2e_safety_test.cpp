@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "e2e_support.h"
+#include "image_bytes.h"
 
 namespace e2e {
 namespace {
@@ -21,6 +22,14 @@ std::string mipmap_hint() {
     return "The DDS file has fewer mipmap levels than Texmonger.cfg lists for a.igb; "
            "save it with mipmaps\n";
 }
+
+using test_images::bmp;
+using test_images::dds;
+
+const std::vector<std::uint32_t> kBgra = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+const std::string kNoFourCC("\0\0\0\0", 4);
+const std::string kBmpAdvice = "Save it as a 32-bit BMP with an alpha channel (A8 R8 G8 B8)\n";
+const std::string kTemplateAdvice = "texmonger-templates --force writes a template that matches\n";
 
 const std::vector<FailureCase> kFailures = {
     // Missing files.
@@ -62,6 +71,67 @@ const std::vector<FailureCase> kFailures = {
      {"a.igb", "two.dds"}, "two.dds holds 288 bytes, but 296 are needed\n" + mipmap_hint()},
     {"a.igb dxt1 16 16 0 8 8 200 .", {{"s.dds", std::string(200, 's')}}, {"a.igb", "s.dds"},
      "s.dds holds 200 bytes, but 288 are needed\n"},
+    // Real headers that the line cannot take; the first failed check speaks.
+    {"a.igb dxt1 8 8 16 .", {{"x.dds", dds(0x40, kNoFourCC.c_str(), 8, 8, 0, 160)}},
+     {"a.igb", "x.dds"},
+     "x.dds is a DDS file of type uncompressed, but Texmonger.cfg lists a.igb as dxt1\n"
+     "Save it as DXT1 (BC1)\n"},
+    {"a.igb dxt1 8 8 16 .", {{"x.dds", dds(0x4, "DXT5", 8, 8, 0, 128)}}, {"a.igb", "x.dds"},
+     "x.dds is a DDS file of type DXT5, but Texmonger.cfg lists a.igb as dxt1\n"
+     "Save it as DXT1 (BC1)\n"},
+    {"a.igb DXT3 8 8 16 .", {{"x.dds", dds(0x4, "DXT2", 8, 8, 0, 192)}}, {"a.igb", "x.dds"},
+     "x.dds is a DDS file of type DXT2, but Texmonger.cfg lists a.igb as dxt3\n"
+     "Save it as DXT3 (BC2)\n"},
+    {"a.igb dxt5 8 8 16 .", {{"x.dds", dds(0x4, "DX10", 8, 8, 98, 300)}}, {"a.igb", "x.dds"},
+     "x.dds is a DDS file of type DXGI format 98, but Texmonger.cfg lists a.igb as dxt5\n"
+     "Save it as DXT5 (BC3)\n"},
+    {"a.igb dxt5 0008 8 16 .", {{"x.dds", dds(0x4, "DXT5", 16, 16, 0, 400)}},
+     {"a.igb", "x.dds"},
+     "x.dds holds a 16 x 16 picture, but Texmonger.cfg lists 8 x 8 for a.igb\nSave it at 8 x 8\n"},
+    {"a.igb dxt5 16 8 0 .", {{"x.dds", dds(0x4, "DXT5", 8, 16, 0, 400)}}, {"a.igb", "x.dds"},
+     "x.dds holds a 8 x 16 picture, but Texmonger.cfg lists 16 x 8 for a.igb\n"
+     "Save it at 16 x 8\n"},
+    {"a.igb ps2 8 8 0 2000 .", {{"x.dds", bmp(40, 54, 8, 8, 32, 0, {}, 2000)}}, {"a.igb", "x.dds"},
+     "x.dds is a BMP file, but Texmonger.cfg lists a.igb as ps2\n"
+     "Save it as an 8-bit palettized (indexed) DDS file\n"},
+    {"a.igb ps2 8 8 0 2000 .", {{"x.dds", dds(0x4, "DXT1", 8, 8, 0, 2000)}}, {"a.igb", "x.dds"},
+     "x.dds is a DDS file of type DXT1, but Texmonger.cfg lists a.igb as ps2\n"
+     "Save it as an 8-bit palettized (indexed) DDS file\n"},
+    {"a.igb ragb 8 8 0 .", {{"x.bmp", dds(0x4, "DXT1", 8, 8, 0, 400)}}, {"a.igb", "x.bmp"},
+     "x.bmp is a DDS file, but Texmonger.cfg lists a.igb as ragb\n" + kBmpAdvice},
+    {"a.igb ragb 8 8 0 .", {{"x.bmp", bmp(124, 138, 8, 8, 24, 0, {}, 400)}}, {"a.igb", "x.bmp"},
+     "x.bmp is not a 32-bit BMP file with alpha\n" + kBmpAdvice},
+    {"a.igb ragb 8 8 0 .", {{"x.bmp", bmp(40, 66, 8, 8, 32, 3, kBgra, 400)}}, {"a.igb", "x.bmp"},
+     "x.bmp is not a 32-bit BMP file with alpha\n" + kBmpAdvice},
+    {"a.igb ragb 8 8 0 .", {{"x.bmp", bmp(124, 138, 8, -8, 32, 3, kBgra, 400)}},
+     {"a.igb", "x.bmp"},
+     "x.bmp stores its rows top to bottom\n"
+     "Save it with rows bottom to top, as BMP files usually are\n"},
+    {"a.igb ragb 8 8 0 .", {{"x.bmp", bmp(124, 138, 4, -8, 32, 3, kBgra, 400)}},
+     {"a.igb", "x.bmp"},
+     "x.bmp holds a 4 x 8 picture, but Texmonger.cfg lists 8 x 8 for a.igb\nSave it at 8 x 8\n"},
+    {"a.igb dxt1 8 8 16 .", {{"x.dds", dds(0x4, "DXT1", 8, 8, 0, 100)}}, {"a.igb", "x.dds"},
+     "x.dds has a damaged header\nSave it again from your image editor\n"},
+    {"a.igb ragb 8 8 0 .", {{"x.bmp", bmp(124, 100, 8, 8, 32, 3, kBgra, 400)}},
+     {"a.igb", "x.bmp"}, "x.bmp has a damaged header\nSave it again from your image editor\n"},
+    {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", dds(0x4, "DXT5", 8, 8, 0, 128)}}, kDecompile,
+     "88dxt1.dds is a DDS file of type DXT5, but Texmonger.cfg lists a.igb as dxt1\n" +
+         kTemplateAdvice},
+    {"a.igb dxt1 64 64 3000 .", {{"6464dxt1.dds", dds(0x4, "DXT5", 64, 64, 0, 128)}},
+     kDecompile,
+     "6464dxt1.dds is a DDS file of type DXT5, but Texmonger.cfg lists a.igb as dxt1\n" +
+         kTemplateAdvice},
+    {"a.igb ragb 8 8 0 .", {{"88.bmp", bmp(124, 138, 8, -8, 32, 3, kBgra, 138)}}, kDecompile,
+     "88.bmp stores its rows top to bottom\n" + kTemplateAdvice},
+    {"b.igb dxt1 8 8 16 .", {{"88dxt1.dds", dds(0x4, "DXT5", 8, 8, 0, 128)}},
+     {"-xdds", "b.igb", "a.dds"}, "Could not open b.igb\n"},
+    // Lengths count from where a real header says the data starts.
+    {"a.igb ragb 8 8 0 .", {{"88.bmp", bmp(108, 500, 8, 8, 32, 3, kBgra, 122)}}, kDecompile,
+     "88.bmp holds 122 bytes, but 500 are needed\n"},
+    {"a.igb ragb 8 8 0 .", {{"x.bmp", bmp(124, 138, 8, 8, 32, 3, kBgra, 393)}},
+     {"a.igb", "x.bmp"}, "x.bmp holds 393 bytes, but 394 are needed\n"},
+    {"a.igb dxt1 16 16 0 8 8 200 .", {{"x.dds", dds(0x4, "DX10", 16, 16, 71, 276)}},
+     {"a.igb", "x.dds"}, "x.dds holds 276 bytes, but 308 are needed\n" + mipmap_hint()},
     // Names that are not files this run can use.
     {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}},
      {"-xdds", "a.igb", "nofolder/a.dds"}, "Could not write nofolder/a.dds\n"},

@@ -72,17 +72,23 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
         EXPECT_EQ(h.substr(92, 16) + h.substr(112, 16), std::string(32, '\0'));
     }
     const std::string bmp = read("3216.bmp");
-    ASSERT_EQ(bmp.size(), 54u);
+    ASSERT_EQ(bmp.size(), 122u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(u32(bmp, 2), 54u + 4 * 32 * 16);  // file size
-    EXPECT_EQ(u32(bmp, 10), 54u);               // texels start at byte 54
-    EXPECT_EQ(u32(bmp, 14), 40u);               // information header size
+    EXPECT_EQ(u32(bmp, 2), 122u + 4 * 32 * 16);  // file size
+    EXPECT_EQ(u32(bmp, 10), 122u);               // texels start after the V4 header
+    EXPECT_EQ(u32(bmp, 14), 108u);               // BITMAPV4HEADER
     EXPECT_EQ(u32(bmp, 18), 32u);
-    EXPECT_EQ(u32(bmp, 22), 16u);
+    EXPECT_EQ(u32(bmp, 22), 16u);  // positive: rows bottom to top
     EXPECT_EQ(u16(bmp, 26), 1u);   // planes
     EXPECT_EQ(u16(bmp, 28), 32u);  // bits per texel
-    EXPECT_EQ(u32(bmp, 30), 0u);   // BI_RGB
+    EXPECT_EQ(u32(bmp, 30), 3u);   // BI_BITFIELDS
     EXPECT_EQ(u32(bmp, 34), 4u * 32 * 16);
+    EXPECT_EQ(u32(bmp, 54), 0x00FF0000u);  // red, green, blue and alpha masks
+    EXPECT_EQ(u32(bmp, 58), 0x0000FF00u);
+    EXPECT_EQ(u32(bmp, 62), 0x000000FFu);
+    EXPECT_EQ(u32(bmp, 66), 0xFF000000u);
+    EXPECT_EQ(u32(bmp, 70), 0x73524742u);  // LCS_sRGB
+    EXPECT_EQ(bmp.substr(74, 48), std::string(48, '\0'));  // endpoints and gamma
 }
 
 TEST_F(Templates, KeepsExistingFilesUnlessForced) {

@@ -20,7 +20,8 @@ def main(command, *args):
         return rgba(args[0]) == rgba(args[1])
     if command == "swap-into-igb":
         bmp, igb, offset = args[0], args[1], int(args[2])
-        texels = open(bmp, "rb").read()[54:]
+        data = open(bmp, "rb").read()
+        texels = data[int.from_bytes(data[10:14], "little"):]
         with open("/dev/urandom", "rb") as noise:
             data = noise.read(offset) + swap_pairs(texels) + noise.read(1000)
         open(igb, "wb").write(data)

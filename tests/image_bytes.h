@@ -1,0 +1,49 @@
+#pragma once
+
+// DDS and BMP headers with chosen fields, for tests of what Texmonger reads in them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test_images {
+
+inline void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// A DDS header of `length` bytes: "DDS ", size 124, the sides, the pixel format's flags
+// and FourCC, and with "DX10" the DXGI format at byte 128.
+inline std::string dds(std::uint32_t flags, const char* four_cc, std::uint32_t width = 64,
+                std::uint32_t height = 32, std::uint32_t dxgi = 0, std::size_t length = 148) {
+    std::string bytes(length, '\0');
+    bytes.replace(0, 4, "DDS ");
+    put32(bytes, 4, 124);
+    put32(bytes, 12, height);
+    put32(bytes, 16, width);
+    put32(bytes, 80, flags);
+    bytes.replace(84, 4, four_cc, 4);
+    if (length >= 132) put32(bytes, 128, dxgi);
+    return bytes;
+}
+
+// A BMP file header and information header of `length` bytes, masks from byte 54.
+inline std::string bmp(std::uint32_t info_size = 40, std::uint32_t offset = 54, std::int32_t width = 8,
+                std::int32_t height = 4, std::uint32_t bits = 32, std::uint32_t compression = 0,
+                const std::vector<std::uint32_t>& masks = {}, std::size_t length = 160) {
+    std::string bytes(length, '\0');
+    bytes.replace(0, 2, "BM");
+    put32(bytes, 10, offset);
+    put32(bytes, 14, info_size);
+    put32(bytes, 18, static_cast<std::uint32_t>(width));
+    put32(bytes, 22, static_cast<std::uint32_t>(height));
+    bytes[28] = static_cast<char>(bits);
+    put32(bytes, 30, compression);
+    for (std::size_t i = 0; i < masks.size() && 58 + 4 * i <= length; ++i) {
+        put32(bytes, 54 + 4 * i, masks[i]);
+    }
+    return bytes;
+}
+
+}  // namespace test_images

@@ -1,0 +1,138 @@
+#include "transfer/image_header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/image_bytes.h"
+#include "transfer/image_check.h"
+
+namespace {
+
+using test_images::bmp;
+using test_images::dds;
+
+const std::vector<std::uint32_t> kBgra = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+const std::vector<std::uint32_t> kBgrNoAlpha = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+
+struct HeaderCase {
+    const char* what;
+    std::string bytes;
+    ImageFileType type;
+    bool damaged;
+    std::uint64_t data_start;
+    std::string kind;       // DDS
+    bool bgra = false;      // BMP
+    bool top_down = false;  // BMP
+};
+
+const std::vector<HeaderCase> kCases = {
+    {"DXT1", dds(0x4, "DXT1"), ImageFileType::Dds, false, 128, "DXT1"},
+    {"DXT3", dds(0x4, "DXT3"), ImageFileType::Dds, false, 128, "DXT3"},
+    {"DXT5", dds(0x4, "DXT5"), ImageFileType::Dds, false, 128, "DXT5"},
+    {"DXT2", dds(0x4, "DXT2"), ImageFileType::Dds, false, 128, "DXT2"},
+    {"printable FourCC", dds(0x4, "ATI2"), ImageFileType::Dds, false, 128, "ATI2"},
+    {"other FourCC", dds(0x4, "\x71\0\0\x80"), ImageFileType::Dds, false, 128,
+     "FourCC 0x80000071"},
+    {"palettized", dds(0x20, "DXT1"), ImageFileType::Dds, false, 128, "palettized"},
+    {"uncompressed, FourCC without its flag", dds(0x41, "DX10"), ImageFileType::Dds, false,
+     128, "uncompressed"},
+    {"DX10 BC1 typeless", dds(0x4, "DX10", 64, 32, 70), ImageFileType::Dds, false, 148, "DXT1"},
+    {"DX10 BC1 sRGB", dds(0x4, "DX10", 64, 32, 72), ImageFileType::Dds, false, 148, "DXT1"},
+    {"DX10 BC2", dds(0x4, "DX10", 64, 32, 74), ImageFileType::Dds, false, 148, "DXT3"},
+    {"DX10 BC3 sRGB", dds(0x4, "DX10", 64, 32, 78), ImageFileType::Dds, false, 148, "DXT5"},
+    {"DX10 unknown", dds(0x4, "DX10", 64, 32, 98), ImageFileType::Dds, false, 148,
+     "DXGI format 98"},
+    {"DX10 BC4 next to BC3", dds(0x4, "DX10", 64, 32, 79), ImageFileType::Dds, false, 148,
+     "DXGI format 79"},
+    {"DDS shorter than 128", dds(0x4, "DXT1", 64, 32, 0, 127), ImageFileType::Dds, true, 0, ""},
+    {"DX10 shorter than 148", dds(0x4, "DX10", 64, 32, 0, 147), ImageFileType::Dds, true, 0, ""},
+    {"DDS with another header size", [] { std::string b = dds(0x4, "DXT1"); b[4] = 123; return b; }(),
+     ImageFileType::Unknown, false, 0, ""},
+    {"BMP 40, BI_RGB", bmp(), ImageFileType::Bmp, false, 54, "", true},
+    {"BMP 40, bit fields after it", bmp(40, 66, 8, 4, 32, 3, kBgrNoAlpha), ImageFileType::Bmp,
+     false, 66, ""},
+    {"BMP 40, alpha bit fields after it", bmp(40, 70, 8, 4, 32, 6, kBgra), ImageFileType::Bmp,
+     false, 70, "", true},
+    {"BMP 52, no alpha mask", bmp(52, 66, 8, 4, 32, 3, kBgra), ImageFileType::Bmp, false, 66,
+     ""},
+    {"BMP 56", bmp(56, 70, 8, 4, 32, 3, kBgra), ImageFileType::Bmp, false, 70, "", true},
+    {"BMP 108", bmp(108, 122, 8, 4, 32, 3, kBgra), ImageFileType::Bmp, false, 122, "", true},
+    {"BMP 124", bmp(124, 138, 8, 4, 32, 3, kBgra), ImageFileType::Bmp, false, 138, "", true},
+    {"BMP 124, other masks", bmp(124, 138, 8, 4, 32, 3, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}),
+     ImageFileType::Bmp, false, 138, ""},
+    {"BMP 124, 24 bits", bmp(124, 138, 8, 4, 24, 0), ImageFileType::Bmp, false, 138, ""},
+    {"BMP 124, RLE", bmp(124, 138, 8, 4, 32, 1), ImageFileType::Bmp, false, 138, ""},
+    {"BMP, negative height", bmp(124, 138, 8, -4, 32, 3, kBgra), ImageFileType::Bmp, false,
+     138, "", true, true},
+    {"BMP, width 0", bmp(40, 54, 0, 4), ImageFileType::Bmp, true, 0, ""},
+    {"BMP, negative width", bmp(40, 54, -8, 4), ImageFileType::Bmp, true, 0, ""},
+    {"BMP, texels inside the header", bmp(124, 137, 8, 4, 32, 3, kBgra), ImageFileType::Bmp,
+     true, 0, ""},
+    {"BMP 40, texels inside the masks", bmp(40, 54, 8, 4, 32, 3, kBgra), ImageFileType::Bmp,
+     true, 0, ""},
+    {"BMP, file ends inside the header", bmp(124, 138, 8, 4, 32, 0, {}, 137),
+     ImageFileType::Bmp, true, 0, ""},
+    {"BMP with another header size", bmp(64, 78), ImageFileType::Unknown, false, 0, ""},
+    {"too short to tell", std::string("BM\0\0", 4), ImageFileType::Unknown, false, 0, ""},
+    {"random bytes", std::string(148, 'x'), ImageFileType::Unknown, false, 0, ""},
+};
+
+TEST(ReadImageHeader, TellsTypeKindAndDataStart) {
+    for (const HeaderCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        const ImageHeader header = read_image_header(
+            data, std::min(c.bytes.size(), kImageHeaderProbeBytes), c.bytes.size());
+        EXPECT_EQ(header.type, c.type);
+        EXPECT_EQ(header.damaged, c.damaged);
+        if (c.type == ImageFileType::Unknown || c.damaged) continue;
+        EXPECT_EQ(header.data_start, c.data_start);
+        EXPECT_EQ(header.dds_kind, c.kind);
+        EXPECT_EQ(header.bgra_with_alpha, c.bgra);
+        EXPECT_EQ(header.top_down, c.top_down);
+        EXPECT_EQ(header.width, c.type == ImageFileType::Dds ? 64u : 8u);
+        EXPECT_EQ(header.height, c.type == ImageFileType::Dds ? 32u : 4u);
+    }
+}
+
+struct CheckCase {
+    const char* what;
+    std::string bytes;
+    ImageExpectation expected;
+    std::optional<ImageMismatch> mismatch;
+};
+
+TEST(CheckImageHeader, TakesTheFirstFaultInOrder) {
+    using F = TextureFormat;
+    const CheckCase cases[] = {
+        {"DXT1 for dxt1", dds(0x4, "DXT1"), {F::Dxt1, 64, 32}, std::nullopt},
+        {"palettized for ps2", dds(0x20, "\0\0\0\0"), {F::Ps2, 64, 32}, std::nullopt},
+        {"DXT5 for dxt1", dds(0x4, "DXT5"), {F::Dxt1, 64, 32}, ImageMismatch::WrongDdsKind},
+        {"DXT2 for dxt3", dds(0x4, "DXT2"), {F::Dxt3, 64, 32}, ImageMismatch::WrongDdsKind},
+        {"kind before size", dds(0x4, "DXT5"), {F::Dxt1, 8, 8}, ImageMismatch::WrongDdsKind},
+        {"sides swapped", dds(0x4, "DXT5"), {F::Dxt5, 32, 64}, ImageMismatch::WrongSize},
+        {"BMP for dxt5", bmp(), {F::Dxt5, 8, 4}, ImageMismatch::BmpForDdsLine},
+        {"DDS for ragb", dds(0x4, "DXT1"), {F::Ragb, 64, 32}, ImageMismatch::DdsForBmpLine},
+        {"damaged before type", bmp(40, 54, 0, 4), {F::Dxt1, 8, 4}, ImageMismatch::DamagedHeader},
+        {"BMP for ragb", bmp(), {F::Ragb, 8, 4}, std::nullopt},
+        {"size before bits", bmp(124, 138, 8, 4, 24, 0), {F::Ragb, 8, 8},
+         ImageMismatch::WrongSize},
+        {"bits", bmp(124, 138, 8, 4, 24, 0), {F::Ragb, 8, 4}, ImageMismatch::NotBgraWithAlpha},
+        {"size before row order", bmp(124, 138, 8, -4, 32, 3, kBgra), {F::Ragb, 4, 4},
+         ImageMismatch::WrongSize},
+        {"row order", bmp(124, 138, 8, -4, 32, 3, kBgra), {F::Ragb, 8, 4},
+         ImageMismatch::TopDownRows},
+        {"not a real header", std::string(200, 'r'), {F::Ragb, 8, 4}, std::nullopt},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        const ImageHeader header = read_image_header(
+            data, std::min(c.bytes.size(), kImageHeaderProbeBytes), c.bytes.size());
+        EXPECT_EQ(check_image_header(header, c.expected), c.mismatch);
+    }
+}
+
+}  // namespace
