@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ libgtest-dev imagemagick libnvtt-bin python3-pil
-          clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64)
+          clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 gimp)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
