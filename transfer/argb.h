@@ -7,9 +7,9 @@
 #include "table/texture_entry.h"
 #include "transfer/transfer_plan.h"
 
-// A 32-bit BMP file as these transfers see it: a 54-byte header (14-byte file header and
-// 40-byte information header), then 4 bytes per texel from byte 54, in the IGB block's
-// order. Rows are never flipped, and on Compile the header is skipped unread.
+// A 32-bit BMP file as these transfers see it: a header, then 4 bytes per texel in the IGB
+// block's order. A real BMP header says where the texels start and is checked against the
+// line; any other first bytes count as a 54-byte header. Rows are never flipped.
 inline constexpr std::uint64_t kBmpHeaderBytes = 54;
 inline constexpr std::uint64_t kTexelBytes = 4;
 
@@ -34,7 +34,7 @@ void swap_texel_buffer(unsigned char* bytes, std::size_t count);
                                                           const std::string& igb,
                                                           const std::string& image);
 
-// Writes the BMP's texels from byte 54 on, swapped, over the block in the IGB file.
+// Writes the BMP's texels, swapped, over the block in the IGB file.
 [[nodiscard]] TransferOutcome compile_argb(const TextureEntry& entry,
                                                         const std::string& igb,
                                                         const std::string& image);

@@ -7,8 +7,9 @@
 #include "table/texture_entry.h"
 #include "transfer/transfer_plan.h"
 
-// A DDS file as these transfers see it: a 128-byte header (the "DDS " signature and the
-// 124-byte header), then the mipmap levels largest first, each right after the one before.
+// A DDS file as these transfers see it: a header, then the mipmap levels largest first,
+// each right after the one before. The header is 128 bytes (the "DDS " signature and the
+// 124-byte header), or 148 with the DX10 extension; a real one is checked against the line.
 inline constexpr std::uint64_t kDdsHeaderBytes = 128;
 
 // The template name: first width text + first height text + "dxt1.dds", "dxt3.dds" or
@@ -25,7 +26,7 @@ inline constexpr std::uint64_t kDdsHeaderBytes = 128;
 // (w0 × h0) / 4^i for i < n, halved once at the end for DXT1.
 [[nodiscard]] std::uint32_t dxt_level_position(const TextureEntry& entry, std::size_t level);
 
-// Adds the copy of the template's 128 header bytes to the start of the new image.
+// The new image's header is the DDS template's: 128 bytes, or its real header whole.
 void copy_dds_header(TransferPlan& plan);
 
 // Writes level 0 out of the IGB file as a new DDS file behind the template's header.

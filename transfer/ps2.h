@@ -7,8 +7,8 @@
 #include "transfer/transfer_plan.h"
 
 // A palettized DDS file: the 128-byte header, the 1024-byte palette (256 entries of four
-// bytes) at byte 128, then one index byte per texel from byte 1152. Palette and indices
-// move byte for byte; nothing is reordered, scaled or remapped.
+// bytes), then one index byte per texel. Palette and indices move byte for byte; nothing
+// is reordered, scaled or remapped.
 inline constexpr std::uint64_t kPaletteBytes = 1024;
 
 // The template name: width text + height text + ".dds", with no format word.
@@ -19,7 +19,8 @@ inline constexpr std::uint64_t kPaletteBytes = 1024;
                                                          const std::string& igb,
                                                          const std::string& image);
 
-// Writes the DDS file's palette, then its indices, over their blocks in the IGB file.
+// Writes the DDS file's palette, then its indices, over their blocks in the IGB file. The
+// outcome notes an image palette that is all opaque where the IGB's was not.
 [[nodiscard]] TransferOutcome compile_ps2(const TextureEntry& entry,
                                                        const std::string& igb,
                                                        const std::string& image);
