@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds Texmonger and texmonger-templates, then makes a small example under
+# Installs what the build needs when it is missing, builds Texmonger and
+# texmonger-templates (and the tests, when GoogleTest is there), then makes a small example under
 # build/example/ and runs a real Decompile and Compile on it: an IGB-like file of known
 # bytes, its Texmonger.cfg line and a generated template. Nothing here comes from a game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)" --target Texmonger texmonger-templates
+bash scripts/install_needed.sh cmake make g++
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+cmake -S . -B build && cmake --build build   # the README's build by hand
 tool="$PWD/build/Texmonger"
 templates="$PWD/build/texmonger-templates"
 

@@ -1,44 +1,34 @@
 #!/usr/bin/env bash
 # Installs whatever the tests need that is missing, then builds and runs every test:
-# - a sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer) of the whole suite;
+# - a sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer) of the whole suite,
+#   which also reserves IGB space as a system without posix_fallocate does;
 # - the Windows cross-build, tested under wine, and its ZIP package;
 # - the Texmonger.cfg fuzzer (clang), for a fixed count from a fixed seed;
 # - the normal build with every test, whose ctest summary ends the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++ libgtest-dev imagemagick libnvtt-bin python3-pil
-          clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 gimp)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
-done
-if ((${#missing[@]})); then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install_needed.sh cmake make g++ libgtest-dev imagemagick libnvtt-bin python3-pil \
+    clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 gimp
 
 jobs=$(nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs  # so the README's build commands run in parallel
 started=$SECONDS
 step() { echo "== $1 (at $((SECONDS - started)) s)"; }
 
-step "Windows cross-build"
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DTEXMONGER_TESTS=OFF -DTEXMONGER_WERROR=ON >/dev/null
-cmake --build build-win -j "$jobs"
-(cd build-win && cpack >/dev/null && ls Texmonger-*-win64.zip)
+step "Windows cross-build, as the README gives it"
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTEXMONGER_WERROR=ON >/dev/null
+cmake --build build-win && (cd build-win && cpack)
 
 step "Fuzzer build"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTEXMONGER_FUZZ=ON -DTEXMONGER_TESTS=OFF -DTEXMONGER_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target cfg_fuzz
 
-step "Sanitizer build and its tests"
+# This build also reserves IGB space the portable way, as where posix_fallocate is missing.
+step "Sanitizer build and its tests, with the portable reserve"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEXMONGER_SANITIZE=ON \
-    -DTEXMONGER_TESTS=ON -DTEXMONGER_WERROR=ON >/dev/null
+    -DTEXMONGER_PORTABLE_RESERVE=ON -DTEXMONGER_TESTS=ON -DTEXMONGER_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -j "$jobs" </dev/null | tail -n 4)
 

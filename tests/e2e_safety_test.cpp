@@ -2,6 +2,8 @@
 // keeps every byte, an existing image keeps its content, and no stray file is left.
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "e2e_support.h"
 #include "image_bytes.h"
 
@@ -212,6 +214,26 @@ TEST_F(Safety, BlocksNearTheEndOfA4GiBFileMove) {
     EXPECT_EQ(texmonger({"-xdds", "a.igb", "out.dds"}).out,
               "\na.igb holds 4294967294 bytes, but 4294967295 are needed\n");
     EXPECT_EQ(read("out.dds"), pattern_bytes(128, 2) + pattern_bytes(160, 3).substr(128));
+}
+
+// A block far past the IGB file's end takes disk space for its own bytes only.
+TEST_F(Safety, GrowingTheIgbFarPastItsEndLeavesTheGapAHole) {
+    write("Texmonger.cfg", "a.igb dxt1 8 8 4294967263 .\n");
+    write("a.igb", pattern_bytes(1000, 1));
+    write("in.dds", pattern_bytes(160, 3));
+    ASSERT_EQ(texmonger({"a.igb", "in.dds"}).out, compiled("a.igb", "in.dds"));
+    struct stat info {};
+    ASSERT_EQ(stat(path("a.igb").c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 4294967295);
+    EXPECT_LT(info.st_blocks * 512, 4 << 20);
+    std::ifstream igb(path("a.igb"), std::ios::binary);
+    std::string start(1000, '\0');
+    std::string end(32, '\0');
+    igb.read(start.data(), 1000);
+    igb.seekg(4294967263);
+    igb.read(end.data(), 32);
+    EXPECT_EQ(start, pattern_bytes(1000, 1));
+    EXPECT_EQ(end, pattern_bytes(160, 3).substr(128));
 }
 
 TEST_F(Safety, DecompileToADeviceWritesIntoItWithoutReplacingIt) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A byte file opened by its name unchanged, with a sticky failure state: once an open,
 // a positioning, a read or a write has failed, every later call on it does nothing.
@@ -36,9 +37,16 @@ enum class PathKind { Missing, Regular, Other };
 // Writes all `count` bytes at `position`, or fails.
 [[nodiscard]] bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
                                 std::size_t count);
-// Grows a file from `old_length` to `new_length`, reserving the space on disk.
-[[nodiscard]] bool reserve_length(FileStream& stream, std::uint64_t old_length,
-                                  std::uint64_t new_length);
+// Bytes `from` to `to` - 1 of a file.
+struct ByteRange {
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+};
+// Grows a file of `old_length` bytes to the end of the furthest range, reserving disk space
+// for the ranges, which lie past the old end. Where the file system keeps holes (POSIX),
+// the gaps between them stay holes; Windows allocates the whole new length.
+[[nodiscard]] bool reserve_ranges(FileStream& stream, std::uint64_t old_length,
+                                  const std::vector<ByteRange>& ranges);
 // Cuts or extends the file to `length`.
 [[nodiscard]] bool set_length(FileStream& stream, std::uint64_t length);
 // Closes the file; false when the close, or anything before it, failed.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -134,15 +135,36 @@ bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
     return true;
 }
 
-bool reserve_length(FileStream& stream, std::uint64_t old_length, std::uint64_t new_length) {
-    if (stream.failed) {
-        return false;
+namespace {
+
+#ifdef TEXMONGER_HAVE_POSIX_FALLOCATE
+bool reserve_range(FileStream& stream, const ByteRange& range) {
+    return posix_fallocate(fd_of(stream), static_cast<off_t>(range.from),
+                           static_cast<off_t>(range.to - range.from)) == 0;
+}
+#else
+// Without posix_fallocate, zeros written over the range meet a full disk just as early.
+bool reserve_range(FileStream& stream, const ByteRange& range) {
+    static const char zeros[65536] = {};
+    for (std::uint64_t at = range.from; at < range.to;) {
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(range.to - at, sizeof zeros));
+        if (!stream_write(stream, at, zeros, piece)) return false;
+        at += piece;
     }
-    const int error = posix_fallocate(fd_of(stream), static_cast<off_t>(old_length),
-                                      static_cast<off_t>(new_length - old_length));
-    if (error != 0) {
-        stream.failed = true;
-        return false;
+    return true;
+}
+#endif
+
+}  // namespace
+
+bool reserve_ranges(FileStream& stream, std::uint64_t /*old_length*/,
+                    const std::vector<ByteRange>& ranges) {
+    for (const ByteRange& range : ranges) {
+        if (stream.failed || !reserve_range(stream, range)) {
+            stream.failed = true;
+            return false;
+        }
     }
     return true;
 }

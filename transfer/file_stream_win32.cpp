@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <windows.h>
 
 #include <atomic>
@@ -124,9 +125,13 @@ bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
     return true;
 }
 
-bool reserve_length(FileStream& stream, std::uint64_t old_length, std::uint64_t new_length) {
-    // Setting the end of file allocates the space; the last byte is written as well so that
-    // a limit on the file's size is met here too, before any byte of the data.
+bool reserve_ranges(FileStream& stream, std::uint64_t old_length,
+                    const std::vector<ByteRange>& ranges) {
+    // NTFS allocates up to the end of file when it is set, so the whole new length is
+    // reserved; the last byte is written as well so that a limit on the file's size is met
+    // here too, before any byte of the data.
+    std::uint64_t new_length = old_length;
+    for (const ByteRange& range : ranges) new_length = std::max(new_length, range.to);
     const char zero = 0;
     if (stream.failed || !set_length(stream, new_length) ||
         (new_length > old_length && !stream_write(stream, new_length - 1, &zero, 1))) {

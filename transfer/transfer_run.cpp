@@ -158,14 +158,17 @@ std::optional<TransferFault> check_lengths(const TransferPlan& plan, const Prepa
     return std::nullopt;
 }
 
-std::uint64_t target_length(const Prepared& prepared) {
-    std::uint64_t length = 0;
+// The parts of the blocks that lie past the IGB file's end: only they need disk space,
+// and the gaps before them stay holes, as they are never written.
+std::vector<ByteRange> ranges_past(const Prepared& prepared, std::uint64_t old_length) {
+    std::vector<ByteRange> ranges;
     for (const Copy& copy : prepared.copies) {
-        if (copy.count != 0) {
-            length = std::max(length, copy.to + copy.count);
+        const std::uint64_t end = copy.to + copy.count;
+        if (copy.count != 0 && end > old_length) {
+            ranges.push_back({std::max(copy.to, old_length), end});
         }
     }
-    return length;
+    return ranges;
 }
 
 std::optional<TransferFault> copy_all(const TransferPlan& plan, Prepared& prepared,
@@ -249,10 +252,10 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, Prepared& prepa
         return fault_of(TransferFaultKind::CouldNotOpen, plan.igb);
     }
     alpha_dropped = palette_alpha_dropped(plan, prepared, target, old_length);
-    const std::uint64_t new_length = std::max(old_length, target_length(prepared));
-    const bool grows = new_length > old_length;
+    const std::vector<ByteRange> growth = ranges_past(prepared, old_length);
+    const bool grows = !growth.empty();
     std::optional<TransferFault> fault;
-    if (grows && !reserve_length(target, old_length, new_length)) {
+    if (grows && !reserve_ranges(target, old_length, growth)) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
     }
     if (!fault) {

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The README's recipes for many files, run as written: three IGB files, one without its
+# template. The README must hold each recipe word for word.
+# Usage: recipes_test.sh TEXMONGER TEXMONGER-TEMPLATES
+set -euo pipefail
+tool=$(realpath "$1")
+templates=$(realpath "$2")
+root=$(realpath "$(dirname "$0")/../..")
+work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-recipes.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+    if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+in_readme() { python3 - "$root/README.md" "$1" <<'PY'
+import sys
+readme, recipe = (open(p, encoding="utf-8").read().replace("\r", "") for p in sys.argv[1:])
+sys.exit(0 if recipe in readme else 1)
+PY
+}
+for recipe in decompile-all.sh compile-all.sh decompile-all.cmd compile-all.cmd; do
+    check "README holds examples/$recipe word for word" in_readme "$root/examples/$recipe"
+done
+
+mkdir "$work/bin" && ln -s "$tool" "$work/bin/Texmonger"
+export PATH="$work/bin:$PATH"
+cd "$work"
+head -c 3000 /dev/urandom >a.igb
+head -c 3000 /dev/urandom >b.igb
+head -c 3000 /dev/urandom >c.igb
+printf 'a.igb dxt1 8 8 16 .\r\nb.igb ragb 2 2 100 .\nc.igb ps2 2 2 0 1024 .\n' >Texmonger.cfg
+"$templates" dxt1 8 8 >/dev/null
+"$templates" ragb 2 2 >/dev/null   # no template for c.igb
+
+out=$(bash "$root/examples/decompile-all.sh")
+check "decompile: c.igb named as failed ($out)" [ "$out" = "Failed: c.igb" ]
+check "decompile: a.dds and b.bmp written, no c.dds" [ -f a.dds ] && [ -f b.bmp ] && [ ! -e c.dds ]
+cp a.igb a.before
+cp b.igb b.before
+out=$(bash "$root/examples/compile-all.sh")
+check "compile: c.igb named as failed ($out)" [ "$out" = "Failed: c.igb" ]
+check "compile: a.igb and b.igb unchanged by their own images" cmp -s a.igb a.before
+check "compile: b.igb unchanged" cmp -s b.igb b.before
+"$templates" ps2 2 2 >/dev/null
+out=$(bash "$root/examples/decompile-all.sh")
+check "decompile with every template: $out" [ "$out" = "All decompiled" ]
+out=$(bash "$root/examples/compile-all.sh")
+check "compile with every image: $out" [ "$out" = "All compiled" ]
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
