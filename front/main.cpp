@@ -8,17 +8,19 @@
 #include "front/pause.h"
 #include "front/run_flow.h"
 #include "transfer/file_stream.h"
+#include "transfer/interrupts.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     prepare_file_system();
     prepare_console();
-    const std::vector<std::string> arguments = program_arguments(argc, argv);
     try {
+        const std::vector<std::string> arguments = program_arguments(argc, argv);
         run_texmonger(arguments, RunConsole{std::cin, std::cout, wait_for_key});
     } catch (const std::exception& error) {
         // Scripts read the output, not the status, so even this ends with 0.
         print_line(std::cout, std::string("Texmonger stopped: ") + error.what());
     }
+    release_interrupts();  // after a stop, too: an interrupt that arrived still ends the run
     return 0;
 }

@@ -203,6 +203,9 @@ std::string table_fault_summary(const TableFault& fault, const std::string& igb)
 }
 
 void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
+    if (fault.kind == TransferFaultKind::Interrupted) {
+        return;  // the run ends as the interrupt asked, with nothing more to say
+    }
     print_line(out, "");
     switch (fault.kind) {
         case TransferFaultKind::CouldNotOpen:
@@ -230,6 +233,14 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
             print_line(out, "Refusing to overwrite " + fault.name + ": it is the " +
                                 role_text(fault.role) + " of this run");
             break;
+        case TransferFaultKind::Interrupted:
+            break;
+    }
+    if (fault.igb_partly_patched) {
+        print_line(out, fault.igb + " may be partly patched; restore it from your backup");
+    }
+    if (fault.image_partly_written) {
+        print_line(out, fault.image + " may be partly written");
     }
 }
 

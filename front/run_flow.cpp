@@ -8,6 +8,7 @@
 #include "table/texture_table.h"
 #include "transfer/argb.h"
 #include "transfer/dxt.h"
+#include "transfer/interrupts.h"
 #include "transfer/ps2.h"
 
 namespace {
@@ -90,5 +91,6 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
     } else {
         print_final_report(console.out, mode, run.igb, run.image);
     }
+    release_interrupts();  // an interrupt held during the transfer ends the run here
     end_run(console, run.interactive);
 }

@@ -1,7 +1,5 @@
 #include "transfer/argb.h"
 
-#include <cstring>
-
 namespace {
 
 std::uint64_t block_bytes(const TextureEntry& entry) {
@@ -13,17 +11,6 @@ std::uint64_t block_bytes(const TextureEntry& entry) {
 
 std::string bmp_template_name(const TextureEntry& entry) {
     return entry.width_texts.at(0) + entry.height_texts.at(0) + ".bmp";
-}
-
-void swap_texel_buffer(unsigned char* bytes, std::size_t count) {
-    // swap_texel_bytes as word arithmetic, which the compiler turns into vector code:
-    // swapping the two bytes of each 16-bit half is the same on either byte order.
-    for (std::size_t i = 0; i + kTexelBytes <= count; i += kTexelBytes) {
-        std::uint32_t texel;
-        std::memcpy(&texel, bytes + i, sizeof texel);
-        texel = ((texel >> 8) & 0x00FF00FFu) | ((texel & 0x00FF00FFu) << 8);
-        std::memcpy(bytes + i, &texel, sizeof texel);
-    }
 }
 
 TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,19 +14,6 @@ inline constexpr std::uint64_t kTexelBytes = 4;
 
 // The template name: width text + height text + ".bmp".
 [[nodiscard]] std::string bmp_template_name(const TextureEntry& entry);
-
-// Reorders one texel's bytes: bytes 0 and 1 change places, and so do bytes 2 and 3. The same
-// permutation serves both directions, since applying it twice gives the bytes back.
-inline void swap_texel_bytes(unsigned char* texel) {
-    const unsigned char read[4] = {texel[0], texel[1], texel[2], texel[3]};
-    texel[0] = read[1];
-    texel[1] = read[0];
-    texel[2] = read[3];
-    texel[3] = read[2];
-}
-
-// swap_texel_bytes over every whole texel of a buffer, in one tight loop.
-void swap_texel_buffer(unsigned char* bytes, std::size_t count);
 
 // Writes the texels out of the IGB file, swapped, as a new BMP behind the template's header.
 [[nodiscard]] TransferOutcome decompile_argb(const TextureEntry& entry,

@@ -1,9 +1,10 @@
 #include "transfer/copy_block.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
-#include "transfer/argb.h"
+#include "transfer/interrupts.h"
 
 namespace {
 
@@ -14,38 +15,49 @@ constexpr std::size_t kPieceBytes = 1 << 20;
 // Page-aligned, as the kernel copies to and from aligned memory several times faster.
 constexpr std::align_val_t kBufferAlignment{4096};
 
-struct PieceBuffer {
-    explicit PieceBuffer(std::size_t bytes)
-        : data(static_cast<unsigned char*>(::operator new[](bytes, kBufferAlignment))) {}
-    ~PieceBuffer() { ::operator delete[](data, kBufferAlignment); }
-    PieceBuffer(const PieceBuffer&) = delete;
-    PieceBuffer& operator=(const PieceBuffer&) = delete;
-    unsigned char* data;
-};
+// swap_texel_bytes over every whole texel of a piece, as word arithmetic that the compiler
+// turns into vector code: swapping the two bytes of each 16-bit half is the same on either
+// byte order.
+void swap_texels(unsigned char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i + 4 <= count; i += 4) {
+        swap_texel_bytes(bytes + i);
+    }
+}
 
 }  // namespace
 
+CopyBuffer::CopyBuffer()
+    : data(static_cast<unsigned char*>(::operator new[](kPieceBytes, kBufferAlignment))) {}
+
+CopyBuffer::~CopyBuffer() { ::operator delete[](data, kBufferAlignment); }
+
+void swap_texel_bytes(unsigned char* texel) {
+    std::uint32_t word;
+    std::memcpy(&word, texel, sizeof word);
+    word = ((word >> 8) & 0x00FF00FFu) | ((word & 0x00FF00FFu) << 8);
+    std::memcpy(texel, &word, sizeof word);
+}
+
 CopyOutcome copy_block(FileStream& in, std::uint64_t in_position, FileStream& out,
-                       std::uint64_t out_position, std::uint64_t count, TexelOrder order) {
-    if (count == 0) {
-        return CopyOutcome::Copied;
-    }
-    const std::size_t buffer_bytes =
-        static_cast<std::size_t>(std::min<std::uint64_t>(count, kPieceBytes));
-    const PieceBuffer buffer(buffer_bytes);
+                       std::uint64_t out_position, std::uint64_t count, CopyBuffer& buffer,
+                       TexelOrder order, OnInterrupt on_interrupt, std::uint64_t& written) {
     for (std::uint64_t done = 0; done < count;) {
+        if (on_interrupt == OnInterrupt::Stop && interrupt_arrived()) {
+            return CopyOutcome::Interrupted;
+        }
         const std::size_t piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(count - done, buffer_bytes));
+            static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kPieceBytes));
         if (stream_read(in, in_position + done, buffer.data, piece) != piece) {
             return CopyOutcome::ReadFailed;
         }
         if (order == TexelOrder::Swapped) {
-            swap_texel_buffer(buffer.data, piece);
+            swap_texels(buffer.data, piece);
         }
         if (!stream_write(out, out_position + done, buffer.data, piece)) {
             return CopyOutcome::WriteFailed;
         }
         done += piece;
+        written += piece;
     }
     return CopyOutcome::Copied;
 }

@@ -1,16 +1,39 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "transfer/file_stream.h"
 
+// The order of the bytes in every 4-byte texel on the way through a copy: kept, or with
+// bytes 0 and 1, and bytes 2 and 3, changing places (swap_texel_bytes).
 enum class TexelOrder { Kept, Swapped };
-enum class CopyOutcome { Copied, ReadFailed, WriteFailed };
+
+// Whether a copy stops at its next piece once an interrupt has arrived (a new image, which
+// is then thrown away), or runs to its end (a patch, which must not stop halfway).
+enum class OnInterrupt { Finish, Stop };
+
+enum class CopyOutcome { Copied, ReadFailed, WriteFailed, Interrupted };
+
+// The one buffer that every copy of a transfer goes through, allocated before the first
+// write so that running out of memory cannot stop a transfer halfway.
+struct CopyBuffer {
+    CopyBuffer();
+    ~CopyBuffer();
+    CopyBuffer(const CopyBuffer&) = delete;
+    CopyBuffer& operator=(const CopyBuffer&) = delete;
+    unsigned char* data;
+};
+
+// Reorders one texel's bytes. The same permutation serves both directions, since applying
+// it twice gives the bytes back.
+void swap_texel_bytes(unsigned char* texel);
 
 // Moves `count` bytes from `in` at `in_position` to `out` at `out_position`, piece by piece
-// through one fixed-size buffer, so memory does not grow with the block. A byte is written
-// only after it was read; a short read stops the copy with ReadFailed. With Swapped, the
-// bytes of every 4-byte texel are reordered on the way (see swap_texel_bytes).
+// through `buffer`, so memory does not grow with the block. A byte is written only after it
+// was read; a short read stops the copy with ReadFailed. `written` is raised by every byte
+// written, whatever the outcome.
 [[nodiscard]] CopyOutcome copy_block(FileStream& in, std::uint64_t in_position, FileStream& out,
                                      std::uint64_t out_position, std::uint64_t count,
-                                     TexelOrder order = TexelOrder::Kept);
+                                     CopyBuffer& buffer, TexelOrder order, OnInterrupt on_interrupt,
+                                     std::uint64_t& written);

@@ -36,13 +36,23 @@ std::string counting_bytes(std::size_t count) {
     return bytes;
 }
 
+// A copy through a fresh buffer, texels kept; `written` counts what reached `out`.
+CopyOutcome copy(FileStream& in, std::uint64_t from, FileStream& out, std::uint64_t to,
+                 std::uint64_t count, std::uint64_t& written) {
+    CopyBuffer buffer;
+    return copy_block(in, from, out, to, count, buffer, TexelOrder::Kept, OnInterrupt::Stop,
+                      written);
+}
+
 TEST_F(CopyBlock, MovesBlocksLargerThanItsBufferIntact) {
     const std::string source = counting_bytes((3 << 20) + 12345);
     write("in", source);
     write("out", std::string(10, '-'));
     FileStream in = open_for_reading(path("in"));
     FileStream out = open_for_patching(path("out"));
-    EXPECT_EQ(copy_block(in, 7, out, 4, source.size() - 7), CopyOutcome::Copied);
+    std::uint64_t written = 0;
+    EXPECT_EQ(copy(in, 7, out, 4, source.size() - 7, written), CopyOutcome::Copied);
+    EXPECT_EQ(written, source.size() - 7);
     EXPECT_TRUE(close_stream(in));
     EXPECT_TRUE(close_stream(out));
     EXPECT_EQ(read("out"), std::string(4, '-') + source.substr(7));
@@ -54,7 +64,9 @@ TEST_F(CopyBlock, AShortReadWritesOnlyWholePiecesThatWereRead) {
     write("out", "");
     FileStream in = open_for_reading(path("in"));
     FileStream out = open_for_patching(path("out"));
-    EXPECT_EQ(copy_block(in, 0, out, 0, (2 << 20)), CopyOutcome::ReadFailed);
+    std::uint64_t written = 0;
+    EXPECT_EQ(copy(in, 0, out, 0, (2 << 20), written), CopyOutcome::ReadFailed);
+    EXPECT_EQ(written, 1u << 20);
     (void)close_stream(in);
     (void)close_stream(out);
     EXPECT_EQ(read("out"), source.substr(0, 1 << 20));  // nothing that was not read
@@ -64,7 +76,9 @@ TEST_F(CopyBlock, AFailedStreamCopiesNothing) {
     write("out", "keep");
     FileStream in = open_for_reading(path("missing"));
     FileStream out = open_for_patching(path("out"));
-    EXPECT_EQ(copy_block(in, 0, out, 0, 4), CopyOutcome::ReadFailed);
+    std::uint64_t written = 0;
+    EXPECT_EQ(copy(in, 0, out, 0, 4, written), CopyOutcome::ReadFailed);
+    EXPECT_EQ(written, 0u);
     (void)close_stream(out);
     EXPECT_EQ(read("out"), "keep");
 }

@@ -6,7 +6,8 @@
 #include <vector>
 
 // A byte file opened by its name unchanged, with a sticky failure state: once an open,
-// a positioning, a read or a write has failed, every later call on it does nothing.
+// a positioning, a read or a write has failed, every later read, write and reserve on it
+// does nothing (set_length and close_stream still act, to undo and to let go).
 // Positions are absolute 64-bit byte offsets. The platform halves live in
 // file_stream_posix.cpp and file_stream_win32.cpp.
 struct FileStream {
@@ -25,8 +26,22 @@ enum class PathKind { Missing, Regular, Other };
 [[nodiscard]] FileStream create_for_patching(const std::string& name);
 // Binary, write-only, neither created nor truncated: for devices and pipes.
 [[nodiscard]] FileStream open_existing_for_writing(const std::string& name);
-// Creates a new empty file in the folder of `target`, and names it in `temp_name`.
+// Creates a new empty file in the folder of `target`, and names it in `temp_name`: hidden,
+// and short enough for the file system whenever `target` is. It takes the permissions (and
+// where allowed the owner) of an existing `target`, so replacing it keeps them.
 [[nodiscard]] FileStream create_beside(const std::string& target, std::string& temp_name);
+
+// How a new image takes the place of what a name holds.
+enum class ImageReplacement {
+    Direct,   // a device or a pipe: written into as it is
+    Beside,   // missing or a plain file: built beside it and moved onto it once complete
+    InPlace,  // a file that other names share: rewritten in place, so every name shows it
+    Refused,  // a file this user may not write, as the shell's `>` would refuse it
+};
+// The file that `name` finally reaches through symbolic links (a dangling link's missing
+// target); `name` itself elsewhere.
+[[nodiscard]] std::string final_target(const std::string& name);
+[[nodiscard]] ImageReplacement image_replacement(const std::string& target);
 
 // The byte length of an open regular file; false for anything else.
 [[nodiscard]] bool regular_file_size(const FileStream& stream, std::uint64_t& size);
@@ -47,7 +62,8 @@ struct ByteRange {
 // the gaps between them stay holes; Windows allocates the whole new length.
 [[nodiscard]] bool reserve_ranges(FileStream& stream, std::uint64_t old_length,
                                   const std::vector<ByteRange>& ranges);
-// Cuts or extends the file to `length`.
+// Cuts or extends the file to `length`. Tried even on a failed stream, since it undoes a
+// growth after a failure.
 [[nodiscard]] bool set_length(FileStream& stream, std::uint64_t length);
 // Closes the file; false when the close, or anything before it, failed.
 [[nodiscard]] bool close_stream(FileStream& stream);
@@ -55,7 +71,8 @@ struct ByteRange {
 [[nodiscard]] PathKind path_kind(const std::string& name);
 // True when both names reach the same file on disk.
 [[nodiscard]] bool same_file(const std::string& first, const std::string& second);
-// Moves a finished file onto `target`, replacing the file there.
+// Moves a finished file onto `target`, replacing the file there; on failure the file at
+// `target` is as it was.
 [[nodiscard]] bool replace_file(const std::string& finished, const std::string& target);
 void remove_file(const std::string& name);
 

@@ -67,20 +67,65 @@ FileStream open_existing_for_writing(const std::string& name) {
 }
 
 FileStream create_beside(const std::string& target, std::string& temp_name) {
-    const std::size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    temp_name = folder_of(target) + "." + base + ".XXXXXX";
+    const std::string folder = folder_of(target);
+    std::string base = target.substr(folder.size());
+    const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    constexpr std::size_t kAdded = 8;  // "." and ".XXXXXX"
+    if (base.size() + kAdded > longest) {
+        base.resize(longest > kAdded ? longest - kAdded : 0);
+    }
+    temp_name = folder + "." + base + ".XXXXXX";
     const int fd = mkostemp(temp_name.data(), O_CLOEXEC);
     if (fd < 0) {
         return stream_from(-1);
     }
-    // mkostemp makes the file private; the image should get the usual permissions.
-    if (fchmod(fd, creation_mode()) != 0) {
+    // mkostemp makes the file private; the image keeps what the old one had, or else gets
+    // the usual permissions.
+    struct stat old {};
+    const bool replaces = stat(target.c_str(), &old) == 0;
+    if (replaces && fchown(fd, old.st_uid, old.st_gid) != 0) {
+        (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // the group alone, where allowed
+    }
+    if (fchmod(fd, replaces ? (old.st_mode & 07777) : creation_mode()) != 0) {
         close(fd);
         unlink(temp_name.c_str());
         return stream_from(-1);
     }
     return stream_from(fd);
+}
+
+std::string final_target(const std::string& name) {
+    std::string current = name;
+    for (int hops = 0; hops < 40; ++hops) {  // as many as the kernel follows
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t length = readlink(current.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
+            return current;
+        }
+        link.resize(static_cast<std::size_t>(length));
+        if (link.empty()) return current;
+        current = link.front() == '/' ? link : folder_of(current) + link;
+    }
+    return current;
+}
+
+ImageReplacement image_replacement(const std::string& target) {
+    struct stat info {};
+    if (stat(target.c_str(), &info) != 0) {
+        return errno == ENOENT ? ImageReplacement::Beside : ImageReplacement::Direct;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return ImageReplacement::Direct;
+    }
+    if (access(target.c_str(), W_OK) != 0) {
+        return ImageReplacement::Refused;
+    }
+    return info.st_nlink > 1 ? ImageReplacement::InPlace : ImageReplacement::Beside;
 }
 
 bool regular_file_size(const FileStream& stream, std::uint64_t& size) {
@@ -170,7 +215,6 @@ bool reserve_ranges(FileStream& stream, std::uint64_t /*old_length*/,
 }
 
 bool set_length(FileStream& stream, std::uint64_t length) {
-    // Used to undo a failed growth, so it is tried even on a failed stream.
     return stream.handle >= 0 && ftruncate(fd_of(stream), static_cast<off_t>(length)) == 0;
 }
 

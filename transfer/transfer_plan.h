@@ -48,7 +48,8 @@ enum class TransferFaultKind {
     CouldNotRead,
     CouldNotWrite,
     SameFile,
-    ImageRefused  // a real header that the Texmonger.cfg line cannot take
+    ImageRefused,  // a real header that the Texmonger.cfg line cannot take
+    Interrupted    // a new image given up at an interrupt; nothing is left of it
 };
 
 struct TransferFault {
@@ -59,7 +60,12 @@ struct TransferFault {
     bool fewer_mipmaps = false;  // TooShort: the DDS holds level 0 but not every listed level
     FileRole role = FileRole::Template;  // SameFile
     std::string igb;
+    std::string image;
     bool template_refused = false;                          // ImageRefused: not the image
+    // CouldNotRead, CouldNotWrite: the IGB file had already been patched in part, or the
+    // image rewritten in place in part.
+    bool igb_partly_patched = false;
+    bool image_partly_written = false;
     ImageMismatch mismatch = ImageMismatch::DamagedHeader;  // ImageRefused
     ImageHeader header;                                     // ImageRefused: what it says
     ImageExpectation expected;                              // ImageRefused: what the line says
@@ -71,8 +77,11 @@ struct TransferOutcome {
     bool palette_alpha_dropped = false;
 };
 
-// Checks the plan's files, then carries out its blocks. On a fault before the first patched
-// byte the IGB keeps every byte and its length; a new image leaves nothing behind.
+// Checks the plan's files, then carries out its blocks. On a fault, a new image leaves
+// nothing behind and an old one keeps its bytes, and an IGB file keeps every byte and its
+// length, unless the fault came after its first patched byte: then it is cut back to its
+// old length and the fault says that it may be partly patched. From the first write to the
+// last, interrupts are held (transfer/interrupts.h); the caller releases them.
 [[nodiscard]] TransferOutcome run_transfer(const TransferPlan& plan);
 
 // A Decompile: reads the IGB file and the template, writes a new image. The image must not

@@ -3,6 +3,7 @@
 
 #include "table/texture_table.h"
 #include "transfer/finish_beside.h"
+#include "transfer/interrupts.h"
 #include "transfer/transfer_plan.h"
 
 namespace {
@@ -171,37 +172,165 @@ std::vector<ByteRange> ranges_past(const Prepared& prepared, std::uint64_t old_l
     return ranges;
 }
 
-std::optional<TransferFault> copy_all(const TransferPlan& plan, Prepared& prepared,
-                                      FileStream& target) {
+struct CopyRun {
+    FileStream& target;
+    CopyBuffer& buffer;
+    OnInterrupt on_interrupt;
+    std::uint64_t written = 0;  // bytes written into the target so far
+};
+
+std::optional<TransferFault> copy_all(const TransferPlan& plan, Prepared& prepared, CopyRun& run) {
     for (const Copy& copy : prepared.copies) {
-        switch (copy_block(copy.source->stream, copy.from, target, copy.to, copy.count,
-                           copy.order)) {
+        const CopyOutcome outcome =
+            copy_block(copy.source->stream, copy.from, run.target, copy.to, copy.count,
+                       run.buffer, copy.order, run.on_interrupt, run.written);
+        switch (outcome) {
             case CopyOutcome::Copied:
                 break;
             case CopyOutcome::ReadFailed:
                 return fault_of(TransferFaultKind::CouldNotRead, *copy.source->name);
             case CopyOutcome::WriteFailed:
                 return fault_of(TransferFaultKind::CouldNotWrite, written_name(plan));
+            case CopyOutcome::Interrupted:
+                return fault_of(TransferFaultKind::Interrupted, plan.image);
         }
     }
     return std::nullopt;
 }
 
-// A device or a pipe is written directly; anything else is built beside the image name and
-// moved onto it only once complete, so a failure never costs the old image.
-std::optional<TransferFault> write_new_image(const TransferPlan& plan, Prepared& prepared) {
-    const bool direct = path_kind(plan.image) == PathKind::Other;
+// Owns a new image while it is built beside its name: removed unless it was moved into place,
+// whichever way the run leaves, an exception included.
+struct ImageBeside {
+    FileStream stream;
     std::string temp_name;
-    FileStream target = direct ? open_existing_for_writing(plan.image)
-                               : create_beside(plan.image, temp_name);
-    if (target.failed) {
+    bool placed = false;
+    ~ImageBeside() {
+        if (!placed) {
+            (void)close_stream(stream);
+            remove_file(temp_name);
+        }
+    }
+};
+
+// Owns the growth of the IGB file, or its creation: undone unless the patch completed.
+struct IgbGrowth {
+    FileStream& stream;
+    const std::string& name;
+    std::uint64_t old_length;
+    bool created;
+    bool grown = false;
+    bool kept = false;
+    bool cut_failed = false;
+    void undo() {
+        if (kept) return;
+        kept = true;
+        if (grown && !set_length(stream, old_length)) cut_failed = true;
+        (void)close_stream(stream);
+        if (created) remove_file(name);  // it did not exist before this run
+    }
+    ~IgbGrowth() { undo(); }
+};
+
+// Marks a fault that came after the written file had changed.
+void note_partly_written(std::optional<TransferFault>& fault, const TransferPlan& plan) {
+    if (!fault) return;
+    fault->igb = plan.igb;
+    fault->image = plan.image;
+    (decompiles(plan) ? fault->image_partly_written : fault->igb_partly_patched) = true;
+}
+
+// A new image built beside the target and moved onto it once complete; a failure or an
+// interrupt leaves the old image as it was.
+std::optional<TransferFault> build_beside(const TransferPlan& plan, Prepared& prepared,
+                                          const std::string& target, CopyBuffer& buffer,
+                                          bool& could_not_create) {
+    ImageBeside image;
+    image.stream = create_beside(target, image.temp_name);
+    if (image.stream.failed) {
+        could_not_create = true;
         return fault_of(TransferFaultKind::CouldNotWrite, plan.image);
     }
-    std::optional<TransferFault> fault = copy_all(plan, prepared, target);
-    const bool finished = direct ? close_stream(target)
-                                 : finish_beside(target, temp_name, plan.image, !fault);
-    if (!fault && !finished) {
+    CopyRun run{image.stream, buffer, OnInterrupt::Stop};
+    std::optional<TransferFault> fault = copy_all(plan, prepared, run);
+    if (!fault && interrupt_arrived()) {
+        fault = fault_of(TransferFaultKind::Interrupted, plan.image);
+    }
+    image.placed = finish_beside(image.stream, image.temp_name, target, !fault);
+    if (!fault && !image.placed) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    image.placed = true;  // finish_beside removed it otherwise
+    return fault;
+}
+
+// An image that other names share, or whose folder takes no new file, is rewritten in
+// place: only once its final length is reserved, and then to the end, interrupts or not.
+std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, Prepared& prepared,
+                                              const std::string& target, CopyBuffer& buffer) {
+    FileStream stream = open_existing_for_writing(target);
+    std::uint64_t old_length = 0;
+    if (!regular_file_size(stream, old_length)) {
+        (void)close_stream(stream);
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    const std::uint64_t new_length = prepared.data_start + [&] {
+        std::uint64_t end = 0;
+        for (const TextureBlock& block : plan.blocks) {
+            if (block.count != 0) end = std::max(end, block.image_offset + block.count);
+        }
+        return end;
+    }();
+    if (new_length > old_length && !reserve_ranges(stream, old_length, {{old_length, new_length}})) {
+        (void)set_length(stream, old_length);
+        (void)close_stream(stream);
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    CopyRun run{stream, buffer, OnInterrupt::Finish};
+    std::optional<TransferFault> fault = copy_all(plan, prepared, run);
+    if (fault && run.written == 0) {
+        const bool cut = set_length(stream, old_length);  // the reserve is all that changed
+        (void)close_stream(stream);
+        if (!cut) note_partly_written(fault, plan);
+        return fault;
+    }
+    if (!fault && !set_length(stream, new_length)) {
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    if (!close_stream(stream) && !fault) {
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    note_partly_written(fault, plan);
+    return fault;
+}
+
+std::optional<TransferFault> write_new_image(const TransferPlan& plan, Prepared& prepared,
+                                             CopyBuffer& buffer) {
+    // A symbolic link stays a link: the file it leads to is replaced.
+    const std::string target = final_target(plan.image);
+    const ImageReplacement way = image_replacement(target);
+    if (way == ImageReplacement::Refused) {
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    hold_interrupts();  // the first write is next
+    if (way == ImageReplacement::Direct) {
+        FileStream device = open_existing_for_writing(target);
+        CopyRun run{device, buffer, OnInterrupt::Stop};
+        std::optional<TransferFault> fault =
+            device.failed ? fault_of(TransferFaultKind::CouldNotWrite, plan.image)
+                          : copy_all(plan, prepared, run);
+        if (!close_stream(device) && !fault) {
+            fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+        }
+        return fault;
+    }
+    if (way == ImageReplacement::InPlace) {
+        return rewrite_in_place(plan, prepared, target, buffer);
+    }
+    bool could_not_create = false;
+    std::optional<TransferFault> fault =
+        build_beside(plan, prepared, target, buffer, could_not_create);
+    if (could_not_create && path_kind(target) == PathKind::Regular) {
+        return rewrite_in_place(plan, prepared, target, buffer);  // no room for a new name
     }
     return fault;
 }
@@ -236,40 +365,46 @@ bool palette_alpha_dropped(const TransferPlan& plan, Prepared& prepared, FileStr
            !every_alpha_opaque(igb_palette.data());
 }
 
-// The IGB is grown to its final length before the first byte is patched, so a full disk or
-// a file-size limit is met while nothing has been written yet.
+// The IGB is grown before the first byte is patched, so a full disk or a file-size limit is
+// met while nothing has been written yet. The patch then runs to its end, interrupts or not.
 std::optional<TransferFault> patch_igb(const TransferPlan& plan, Prepared& prepared,
-                                       bool& alpha_dropped) {
+                                       CopyBuffer& buffer, bool& alpha_dropped) {
     const PathKind kind = path_kind(plan.igb);
     if (kind == PathKind::Other) {
         return fault_of(TransferFaultKind::CouldNotOpen, plan.igb);
     }
     const bool created = kind == PathKind::Missing;
+    hold_interrupts();  // creating the IGB file is a write
     FileStream target = created ? create_for_patching(plan.igb) : open_for_patching(plan.igb);
     std::uint64_t old_length = 0;
     if (!regular_file_size(target, old_length)) {
         (void)close_stream(target);
+        if (created && !target.failed) remove_file(plan.igb);
         return fault_of(TransferFaultKind::CouldNotOpen, plan.igb);
     }
+    IgbGrowth growth{target, plan.igb, old_length, created};
     alpha_dropped = palette_alpha_dropped(plan, prepared, target, old_length);
-    const std::vector<ByteRange> growth = ranges_past(prepared, old_length);
-    const bool grows = !growth.empty();
-    std::optional<TransferFault> fault;
-    if (grows && !reserve_ranges(target, old_length, growth)) {
-        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
+    const std::vector<ByteRange> ranges = ranges_past(prepared, old_length);
+    growth.grown = !ranges.empty();
+    if (growth.grown && !reserve_ranges(target, old_length, ranges)) {
+        growth.undo();
+        std::optional<TransferFault> fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
+        if (growth.cut_failed) note_partly_written(fault, plan);
+        return fault;
     }
+    CopyRun run{target, buffer, OnInterrupt::Finish};
+    std::optional<TransferFault> fault = copy_all(plan, prepared, run);
     if (!fault) {
-        fault = copy_all(plan, prepared, target);
+        growth.kept = true;
+        if (!close_stream(target)) {
+            fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
+            note_partly_written(fault, plan);
+        }
+        return fault;
     }
-    if (fault && grows) {
-        (void)set_length(target, old_length);  // at least the length is as it was
-    }
-    const bool closed = close_stream(target);
-    if (!fault && !closed) {
-        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
-    }
-    if (fault && created) {
-        remove_file(plan.igb);  // it did not exist before this run
+    growth.undo();
+    if (run.written != 0 || growth.cut_failed) {
+        note_partly_written(fault, plan);
     }
     return fault;
 }
@@ -296,9 +431,10 @@ TransferOutcome run_transfer(const TransferPlan& plan) {
     Prepared prepared;
     outcome.fault = prepare(plan, prepared);
     if (!outcome.fault) {
+        CopyBuffer buffer;  // before the first write, so memory cannot run out halfway
         outcome.fault = decompiles(plan)
-                            ? write_new_image(plan, prepared)
-                            : patch_igb(plan, prepared, outcome.palette_alpha_dropped);
+                            ? write_new_image(plan, prepared, buffer)
+                            : patch_igb(plan, prepared, buffer, outcome.palette_alpha_dropped);
     }
     for (Source& source : prepared.sources) {
         (void)close_stream(source.stream);

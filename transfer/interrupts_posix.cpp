@@ -1,0 +1,35 @@
+#include <signal.h>
+
+#include "transfer/interrupts.h"
+
+namespace {
+
+constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+volatile sig_atomic_t g_arrived = 0;  // the signal's number
+bool g_holding = false;
+
+extern "C" void note_signal(int signal_number) { g_arrived = signal_number; }
+
+}  // namespace
+
+void hold_interrupts() {
+    if (g_holding) return;
+    g_holding = true;
+    struct sigaction action {};
+    action.sa_handler = note_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : kSignals) sigaddset(&action.sa_mask, signal_number);
+    for (int signal_number : kSignals) sigaction(signal_number, &action, nullptr);
+}
+
+bool interrupt_arrived() { return g_arrived != 0; }
+
+void release_interrupts() {
+    if (!g_holding) return;
+    g_holding = false;
+    for (int signal_number : kSignals) signal(signal_number, SIG_DFL);
+    if (g_arrived != 0) {
+        raise(g_arrived);  // the default action ends the process, as the shell expects
+    }
+}
