@@ -4,14 +4,6 @@
 namespace e2e {
 namespace {
 
-std::string swapped(std::string texels) {
-    for (std::size_t i = 0; i + 4 <= texels.size(); i += 4) {
-        std::swap(texels[i], texels[i + 1]);
-        std::swap(texels[i + 2], texels[i + 3]);
-    }
-    return texels;
-}
-
 class Argb : public ToolTest {};
 
 TEST_F(Argb, TexelBytesAreSwappedInBothDirections) {
@@ -48,7 +40,7 @@ TEST_F(Argb, DecompileUsesTheTemplatesFirst54BytesAndNeverFlipsRows) {
         write(c.width + c.height + ".bmp", pattern_bytes(80, 3));  // longer than 54 bytes
         write("a.bmp", "an older image");
         ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.bmp"}).out, decompiled("a.igb", "a.bmp"));
-        EXPECT_EQ(read("a.bmp"), pattern_bytes(54, 3) + swapped(igb.substr(100, 4 * c.texels)));
+        EXPECT_EQ(read("a.bmp"), pattern_bytes(54, 3) + swapped_texels(igb.substr(100, 4 * c.texels)));
     }
 }
 
@@ -62,7 +54,7 @@ TEST_F(Argb, CompileIgnoresTheBmpHeaderAndKeepsBytesOutsideTheBlock) {
         write("a.igb", igb);
         write("Texmonger.cfg", "a.igb ragb " + c.width + " " + c.height + " 33 .\n");
         ASSERT_EQ(texmonger({"a.igb", "a.bmp"}).out, compiled("a.igb", "a.bmp"));
-        igb.replace(33, 4 * c.texels, swapped(bmp.substr(54, 4 * c.texels)));
+        igb.replace(33, 4 * c.texels, swapped_texels(bmp.substr(54, 4 * c.texels)));
         EXPECT_EQ(read("a.igb"), igb);
     }
 }

@@ -11,14 +11,6 @@ using test_images::dds;
 
 const std::vector<std::uint32_t> kBgra = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
 
-std::string swapped(std::string texels) {
-    for (std::size_t i = 0; i + 4 <= texels.size(); i += 4) {
-        std::swap(texels[i], texels[i + 1]);
-        std::swap(texels[i + 2], texels[i + 3]);
-    }
-    return texels;
-}
-
 struct CompileCase {
     const char* what;
     std::string cfg;
@@ -54,7 +46,7 @@ TEST_F(Headers, CompileTakesTheDataFromWhereTheHeaderSaysItStarts) {
         std::size_t taken = 0;
         for (const auto& [offset, count, swap] : c.lands) {
             const std::string bytes = data.substr(taken, count);
-            igb.replace(offset, count, swap ? swapped(bytes) : bytes);
+            igb.replace(offset, count, swap ? swapped_texels(bytes) : bytes);
             taken += count;
         }
         EXPECT_EQ(read("a.igb"), igb);
@@ -85,7 +77,7 @@ TEST_F(Headers, DecompileCopiesATemplatesWholeHeader) {
         write(c.template_name, c.header + "bytes after the header are not copied");
         ASSERT_EQ(texmonger({"-xdds", "a.igb", "out"}).out, decompiled("a.igb", "out"));
         const std::string texels = igb.substr(16, c.texel_bytes);
-        EXPECT_EQ(read("out"), c.header + (c.swap ? swapped(texels) : texels));
+        EXPECT_EQ(read("out"), c.header + (c.swap ? swapped_texels(texels) : texels));
     }
 }
 

@@ -216,6 +216,21 @@ TEST_F(Safety, BlocksNearTheEndOfA4GiBFileMove) {
     EXPECT_EQ(read("out.dds"), pattern_bytes(128, 2) + pattern_bytes(160, 3).substr(128));
 }
 
+// A write that fails after the first patched byte: the run says the IGB may be partly patched.
+TEST_F(Safety, AFaultAfterTheFirstPatchedByteSaysSo) {
+    write("Texmonger.cfg", "a.igb dxt1 64 64 0 32 32 100000 .\n");
+    const std::string igb = pattern_bytes(200000, 1);
+    write("a.igb", igb);
+    write("x.dds", pattern_bytes(128 + 2048 + 512, 2));
+    // Level 0 lies below the file-size limit, level 1 above it.
+    const ToolRun run = run_tool(folder_, {"a.igb", "x.dds"}, "", 20, 50000);
+    EXPECT_EQ(run.out, "\nCould not write a.igb\n"
+                       "a.igb may be partly patched; restore it from your backup\n");
+    const std::string after = read("a.igb");
+    EXPECT_EQ(after.size(), igb.size());
+    EXPECT_EQ(after.substr(2048), igb.substr(2048));
+}
+
 // A block far past the IGB file's end takes disk space for its own bytes only.
 TEST_F(Safety, GrowingTheIgbFarPastItsEndLeavesTheGapAHole) {
     write("Texmonger.cfg", "a.igb dxt1 8 8 4294967263 .\n");

@@ -1,12 +1,14 @@
 #include "e2e_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -16,12 +18,12 @@
 
 namespace e2e {
 
-namespace {
-
 bool windows_runner() {
     const char* runner = std::getenv("TEXMONGER_RUNNER");
-    return runner != nullptr && *runner != '\0';
+    return runner != nullptr && fs::path(runner).filename().string().find("wine") != std::string::npos;
 }
+
+namespace {
 
 // Text from a Windows build ends its lines with CR LF; compare it as LF.
 std::string without_carriage_returns(const std::string& text) {
@@ -78,8 +80,9 @@ void feed_and_collect(int in_fd, int out_fd, const std::string& input, pid_t chi
 
 std::vector<std::string> tool_command(Program program) {
     std::vector<std::string> command;
-    if (windows_runner()) {
-        command.push_back(std::getenv("TEXMONGER_RUNNER"));
+    const char* runner = std::getenv("TEXMONGER_RUNNER");
+    if (runner != nullptr && *runner != '\0') {
+        command.push_back(runner);
     }
     const bool templates = program == Program::Templates;
     const char* exe = std::getenv(templates ? "TEXMONGER_TEMPLATES_EXE" : "TEXMONGER_EXE");
@@ -137,6 +140,61 @@ ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& argumen
     return run;
 }
 
+RunningTool start_tool(const fs::path& folder, const std::vector<std::string>& arguments,
+                       int user_id, const std::string& program_path) {
+    int from_child[2];
+    if (pipe(from_child) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    RunningTool tool;
+    tool.pid = fork();
+    if (tool.pid == 0) {
+        setsid();
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        close(from_child[0]), close(from_child[1]);
+        if (user_id >= 0) {
+            const gid_t group = static_cast<gid_t>(user_id);
+            if (setgroups(1, &group) != 0 || setgid(group) != 0 ||
+                setuid(static_cast<uid_t>(user_id)) != 0 || chdir(folder.c_str()) != 0) {
+                _exit(125);
+            }
+            std::vector<std::string> words = {program_path};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        exec_tool(folder, arguments);
+    }
+    close(from_child[1]);
+    tool.out_fd = from_child[0];
+    return tool;
+}
+
+std::string finish_tool(RunningTool& tool, int& wait_status) {
+    std::string out;
+    char chunk[4096];
+    for (ssize_t got; (got = read(tool.out_fd, chunk, sizeof chunk)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        out.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(tool.out_fd);
+    waitpid(tool.pid, &wait_status, 0);
+    return out;
+}
+
+bool still_running(const RunningTool& tool) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(tool.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
 std::string pattern_bytes(std::size_t count, unsigned seed) {
     std::string bytes(count, '\0');
     std::uint32_t state = seed * 2654435761u + 12345u;
@@ -145,6 +203,14 @@ std::string pattern_bytes(std::size_t count, unsigned seed) {
         byte = static_cast<char>(state >> 24);
     }
     return bytes;
+}
+
+std::string swapped_texels(std::string texels) {
+    for (std::size_t i = 0; i + 4 <= texels.size(); i += 4) {
+        std::swap(texels[i], texels[i + 1]);
+        std::swap(texels[i + 2], texels[i + 3]);
+    }
+    return texels;
 }
 
 void write_file(const fs::path& path, const std::string& bytes) {

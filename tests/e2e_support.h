@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -35,8 +37,29 @@ ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& argumen
                  const std::string& input = "", int timeout_seconds = 20,
                  std::uint64_t file_size_limit = 0, Program program = Program::Texmonger);
 
+// A run of the tool that goes on while the test acts on it, in a new session like run_tool.
+struct RunningTool {
+    pid_t pid = -1;
+    int out_fd = -1;  // its standard output
+};
+// Starts the tool with its standard input at its end. With `user_id` at 0 or above, the
+// child first becomes that user (and group `user_id`), and runs `program_path` instead.
+RunningTool start_tool(const fs::path& folder, const std::vector<std::string>& arguments,
+                       int user_id = -1, const std::string& program_path = "");
+// Waits for it to end: what it printed, and its wait status (as waitpid gives it).
+std::string finish_tool(RunningTool& tool, int& wait_status);
+// True while the child has not ended; it is not reaped.
+bool still_running(const RunningTool& tool);
+
+// True when the tool runs under a runner such as wine.
+bool windows_runner();
+
 // Bytes that differ from position to position and from seed to seed.
 std::string pattern_bytes(std::size_t count, unsigned seed);
+
+// Texels as Texmonger moves them between a BMP and an IGB file: in every 4 bytes, bytes 0
+// and 1 change places, and so do bytes 2 and 3.
+std::string swapped_texels(std::string texels);
 
 void write_file(const fs::path& path, const std::string& bytes);
 std::string read_file(const fs::path& path);

@@ -70,7 +70,15 @@ FileStream create_beside(const std::string& target, std::string& temp_name) {
     static std::atomic<unsigned> counter{0};
     const std::size_t separator = last_separator(target);
     const std::string folder = separator == std::string::npos ? "" : target.substr(0, separator + 1);
-    const std::string base = separator == std::string::npos ? target : target.substr(separator + 1);
+    std::string base = separator == std::string::npos ? target : target.substr(separator + 1);
+    // A name part holds at most 255 UTF-16 units, and no more than its UTF-8 bytes: keep
+    // the temporary name within that, cut at a character's start.
+    constexpr std::size_t kAdded = 32;
+    if (base.size() + kAdded > 255) {
+        base.resize(255 - kAdded);
+        while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80) base.pop_back();
+        if (!base.empty() && static_cast<unsigned char>(base.back()) >= 0xC0) base.pop_back();
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_name = folder + "." + base + "." + std::to_string(GetCurrentProcessId()) + "-" +
                     std::to_string(counter++) + ".tmp";
@@ -186,9 +194,67 @@ bool same_file(const std::string& first, const std::string& second) {
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
+std::string final_target(const std::string& name) {
+    const std::wstring wide = wide_name(name);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return name;
+    }
+    // A symbolic link stays a link: the file it leads to is the one replaced.
+    const HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return name;
+    std::wstring final_path(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                             static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
+    if (length >= final_path.size()) {
+        final_path.resize(length + 1);
+        length = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                           static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(handle);
+    if (length == 0 || length >= final_path.size()) return name;
+    final_path.resize(length);
+    return utf8_name(final_path.c_str());
+}
+
+ImageReplacement image_replacement(const std::string& target) {
+    switch (path_kind(target)) {
+        case PathKind::Missing:
+            return ImageReplacement::Beside;
+        case PathKind::Other:
+            return ImageReplacement::Direct;
+        case PathKind::Regular:
+            break;
+    }
+    const std::wstring wide = wide_name(target);
+    if (GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_READONLY) {
+        return ImageReplacement::Refused;  // as the Command Prompt's `>` refuses it
+    }
+    bool ok = false;
+    const BY_HANDLE_FILE_INFORMATION info = identity(target, ok);
+    return ok && info.nNumberOfLinks > 1 ? ImageReplacement::InPlace : ImageReplacement::Beside;
+}
+
 bool replace_file(const std::string& finished, const std::string& target) {
-    return MoveFileExW(wide_name(finished).c_str(), wide_name(target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING) != 0;
+    const std::wstring wide_target = wide_name(target);
+    const std::wstring wide_finished = wide_name(finished);
+    if (GetFileAttributesW(wide_target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return MoveFileExW(wide_finished.c_str(), wide_target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    }
+    // ReplaceFileW keeps the old image's attributes and permissions. Through a backup name,
+    // a replace that fails halfway never loses the old image: it is moved back.
+    const std::wstring backup = wide_finished + L".old";
+    if (ReplaceFileW(wide_target.c_str(), wide_finished.c_str(), backup.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        DeleteFileW(backup.c_str());
+        return true;
+    }
+    if (GetFileAttributesW(wide_target.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        MoveFileExW(backup.c_str(), wide_target.c_str(), 0);  // ERROR_UNABLE_TO_MOVE_REPLACEMENT
+    }
+    return false;
 }
 
 void remove_file(const std::string& name) { DeleteFileW(wide_name(name).c_str()); }

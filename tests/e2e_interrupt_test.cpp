@@ -1,0 +1,183 @@
+// A run stopped from outside, by a signal or by running out of memory, leaves nothing half
+// done: no temporary file, an old image as it was, an IGB file old or wholly patched.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "e2e_support.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kMiB = 1 << 20;
+constexpr std::size_t kBigBytes = 128 * kMiB;
+
+bool has_temporary_file(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (name.size() > 1 && name[0] == '.') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// 128 MiB of data that is not all zeros, written a MiB at a time after `head`.
+void write_big(const fs::path& path, const std::string& head) {
+    std::ofstream file(path, std::ios::binary);
+    file << head;
+    const std::string piece = pattern_bytes(kMiB, 3);
+    for (std::size_t i = 0; i < kBigBytes / kMiB; ++i) file << piece;
+}
+
+// Whether `path` holds `head` and then the 128 MiB of write_big.
+bool holds_big(const fs::path& path, const std::string& head) {
+    std::ifstream file(path, std::ios::binary);
+    std::string got(head.size(), '\0');
+    file.read(got.data(), static_cast<std::streamsize>(got.size()));
+    if (got != head) return false;
+    const std::string piece = pattern_bytes(kMiB, 3);
+    std::string chunk(kMiB, '\0');
+    for (std::size_t i = 0; i < kBigBytes / kMiB; ++i) {
+        if (!file.read(chunk.data(), kMiB) || chunk != piece) return false;
+    }
+    return file.peek() == EOF;
+}
+
+class Interrupt : public ToolTest {
+protected:
+    void SetUp() override {
+        if (windows_runner()) GTEST_SKIP() << "POSIX signals";
+        ToolTest::SetUp();
+    }
+};
+
+TEST_F(Interrupt, ADecompileStoppedBySignalLeavesNoTemporaryFileAndKeepsTheOldImage) {
+    write("Texmonger.cfg", "big.igb ragb 8192 4096 0 .\n");
+    write("big.igb", "");
+    fs::resize_file(path("big.igb"), kBigBytes);  // sparse: read fast
+    write("81924096.bmp", pattern_bytes(54, 1));
+    write("big.bmp", "an older image");
+    RunningTool tool = start_tool(folder_, {"-xdds", "big.igb", "big.bmp"});
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!has_temporary_file(listing()) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(200us);
+    }
+    const bool running = still_running(tool);
+    kill(tool.pid, SIGINT);
+    int status = 0;
+    const std::string out = finish_tool(tool, status);
+    if (!running) GTEST_SKIP() << "the Decompile ended before the signal: not tested";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"81924096.bmp", "Texmonger.cfg", "big.bmp",
+                                                   "big.igb"}));
+    EXPECT_EQ(read("big.bmp"), "an older image");
+}
+
+TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
+    struct Case {
+        int signal_number;
+        std::chrono::microseconds delay;
+    };
+    const Case cases[] = {{SIGINT, 2ms}, {SIGINT, 30ms}, {SIGINT, 100ms},
+                          {SIGTERM, 50ms}, {SIGTERM, 150ms}, {SIGHUP, 60ms}};
+    const std::string old_igb = pattern_bytes(1024, 2);
+    int tested = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signal_number) + " after " +
+                     std::to_string(c.delay.count()) + " us");
+        write("Texmonger.cfg", "big.igb dxt5 8192 16384 1024 .\n");
+        write("big.igb", old_igb);
+        write_big(path("big.dds"), pattern_bytes(128, 4));
+        RunningTool tool = start_tool(folder_, {"big.igb", "big.dds"});
+        std::this_thread::sleep_for(c.delay);
+        const bool running = still_running(tool);
+        kill(tool.pid, c.signal_number);
+        int status = 0;
+        const std::string out = finish_tool(tool, status);
+        if (!running || WIFEXITED(status)) continue;  // finished first: not tested
+        ++tested;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << status;
+        if (read("big.igb") == old_igb) {
+            EXPECT_EQ(out, "");  // stopped before its first write
+        } else {
+            EXPECT_TRUE(holds_big(path("big.igb"), old_igb));
+            EXPECT_EQ(out, compiled("big.igb", "big.dds"));
+        }
+        EXPECT_FALSE(has_temporary_file(listing()));
+    }
+    std::printf("%d of %zu Compiles were still running at their signal\n", tested, std::size(cases));
+    if (tested == 0) GTEST_SKIP() << "every Compile ended before its signal: not tested";
+}
+
+// Every allocation of a run fails in turn, in a build of Texmonger made for it.
+TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
+    const std::string exe = TEXMONGER_FAILING_ALLOCATION_EXE;
+    if (exe.empty()) GTEST_SKIP() << "no failing-allocation build here (sanitizers)";
+    const char* usual = std::getenv("TEXMONGER_EXE");
+    const std::string usual_exe = usual != nullptr ? usual : "";
+    setenv("TEXMONGER_EXE", exe.c_str(), 1);
+    const std::string igb = pattern_bytes(3000, 5);
+    const std::string image = pattern_bytes(54 + 4 * 256, 6);
+    const std::string header = pattern_bytes(54, 7);
+    struct Case {
+        std::string cfg;
+        std::vector<std::string> arguments;
+        std::string report;
+        std::string new_image;  // a.bmp once decompiled
+        std::string new_igb;    // a.igb once compiled
+    };
+    const Case cases[] = {
+        {"a.igb ragb 16 16 1000 .", {"-xdds", "a.igb", "a.bmp"}, decompiled("a.igb", "a.bmp"),
+         header + swapped_texels(igb.substr(1000, 1024)), igb},
+        {"a.igb ragb 16 16 2500 .", {"a.igb", "in.bmp"}, compiled("a.igb", "in.bmp"),
+         "an older image", igb.substr(0, 2500) + swapped_texels(image.substr(54))},  // grows
+    };
+    for (const Case& c : cases) {
+        write("Texmonger.cfg", c.cfg + "\n");
+        write("1616.bmp", header);
+        write("in.bmp", image);
+        int clean_in_a_row = 0;
+        int stopped = 0;
+        for (int number = 1; number < 5000 && clean_in_a_row < 30; ++number) {
+            SCOPED_TRACE(c.arguments.back() + ", allocation " + std::to_string(number));
+            write("a.igb", igb);
+            write("a.bmp", "an older image");
+            setenv("TEXMONGER_FAIL_ALLOCATION", std::to_string(number).c_str(), 1);
+            const ToolRun run = texmonger(c.arguments);
+            const bool stopped_here =
+                run.out.find("Texmonger stopped: std::bad_alloc") != std::string::npos;
+            stopped += stopped_here ? 1 : 0;
+            clean_in_a_row = !stopped_here && run.out == c.report ? clean_in_a_row + 1 : 0;
+            // An allocation of the C++ runtime's own start-up, before main, cannot be caught:
+            // such a run aborts having printed and written nothing.
+            const bool before_main = run.status == -1 && run.out.empty();
+            EXPECT_TRUE(run.status == 0 || before_main);
+            EXPECT_TRUE(stopped_here || run.out == c.report || before_main) << run.out;
+            EXPECT_FALSE(has_temporary_file(listing()));
+            const std::string a_bmp = read("a.bmp");
+            const std::string a_igb = read("a.igb");
+            EXPECT_TRUE(a_bmp == "an older image" || a_bmp == c.new_image);
+            EXPECT_TRUE(a_igb == igb || a_igb == c.new_igb);
+            if (run.out == c.report) {
+                EXPECT_EQ(a_bmp, c.new_image);
+                EXPECT_EQ(a_igb, c.new_igb);
+            }
+            if (::testing::Test::HasFailure()) break;
+        }
+        EXPECT_GT(stopped, 0);
+        EXPECT_EQ(clean_in_a_row, 30);
+    }
+    unsetenv("TEXMONGER_FAIL_ALLOCATION");
+    if (usual_exe.empty()) unsetenv("TEXMONGER_EXE");
+    else setenv("TEXMONGER_EXE", usual_exe.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace e2e

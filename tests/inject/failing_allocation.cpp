@@ -1,0 +1,47 @@
+// Linked into a test build of Texmonger only. The allocation whose number is given by
+// TEXMONGER_FAIL_ALLOCATION (counted from 1) fails with std::bad_alloc, so a test can stop
+// a run at every allocation in turn and look at what it left behind.
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+long g_allocations = 0;
+
+long failing_allocation() {
+    static const long number = [] {
+        const char* text = std::getenv("TEXMONGER_FAIL_ALLOCATION");
+        return text != nullptr ? std::atol(text) : 0L;
+    }();
+    return number;
+}
+
+void* allocate(std::size_t size, std::size_t alignment) {
+    if (++g_allocations == failing_allocation()) throw std::bad_alloc();
+    size = size == 0 ? 1 : size;
+    void* memory = alignment > alignof(std::max_align_t)
+                       ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                       : std::malloc(size);
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size, 0); }
+void* operator new[](std::size_t size) { return allocate(size, 0); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return allocate(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
