@@ -14,8 +14,11 @@ DialogueAnswers run_dialogue(std::istream& in, std::ostream& out) {
     answers.valid = true;
     answers.mode_switch = exporting == 1 ? std::string(kDecompileSwitch) : std::string();
     print_prompt(out, kIgbPrompt);
-    in >> answers.igb;
+    const bool igb_read = static_cast<bool>(in >> answers.igb);
     print_prompt(out, kImagePrompt);
-    in >> answers.image;
+    // Input that ends after the IGB name leaves no image to write: not a valid entry.
+    if (!(in >> answers.image) && igb_read) {
+        answers.valid = false;
+    }
     return answers;
 }

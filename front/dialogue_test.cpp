@@ -8,6 +8,7 @@ namespace {
 
 struct DialogueCase {
     std::string input;
+    int prompts;  // how many were printed
     bool valid;
     std::string mode_switch;
     std::string igb;
@@ -16,15 +17,17 @@ struct DialogueCase {
 
 TEST(RunDialogue, ReadsThreeAnswersFromOneStream) {
     const DialogueCase cases[] = {
-        {"1 a.igb a.dds", true, "-xdds", "a.igb", "a.dds"},
-        {"0\n  b.igb\n\nb.bmp\n", true, "", "b.igb", "b.bmp"},
-        {"01 a b", true, "-xdds", "a", "b"},
-        {"1abc d", true, "-xdds", "abc", "d"},
-        {"1", true, "-xdds", "", ""},
-        {"2 a b", false, "", "", ""},
-        {"-1", false, "", "", ""},
-        {"abc", false, "", "", ""},
-        {"", false, "", "", ""},
+        {"1 a.igb a.dds", 3, true, "-xdds", "a.igb", "a.dds"},
+        {"0\n  b.igb\n\nb.bmp\n", 3, true, "", "b.igb", "b.bmp"},
+        {"01 a b", 3, true, "-xdds", "a", "b"},
+        {"1abc d", 3, true, "-xdds", "abc", "d"},
+        {"1", 3, true, "-xdds", "", ""},
+        {"1 a.igb", 3, false, "-xdds", "a.igb", ""},
+        {"0 a.igb \n", 3, false, "", "a.igb", ""},
+        {"2 a b", 1, false, "", "", ""},
+        {"-1", 1, false, "", "", ""},
+        {"abc", 1, false, "", "", ""},
+        {"", 1, false, "", "", ""},
     };
     for (const DialogueCase& c : cases) {
         SCOPED_TRACE(c.input);
@@ -35,9 +38,9 @@ TEST(RunDialogue, ReadsThreeAnswersFromOneStream) {
         EXPECT_EQ(answers.mode_switch, c.mode_switch);
         EXPECT_EQ(answers.igb, c.igb);
         EXPECT_EQ(answers.image, c.image);
-        EXPECT_EQ(out.str(), c.valid ? "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: "
-                                       "Enter dds or bmp name: "
-                                     : "Exporting DDS or BMP? (1) yes, (0) no : ");
+        EXPECT_EQ(out.str(), c.prompts == 3 ? "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: "
+                                              "Enter dds or bmp name: "
+                                            : "Exporting DDS or BMP? (1) yes, (0) no : ");
     }
 }
 

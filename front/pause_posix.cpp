@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 
 #include "front/pause.h"
 
@@ -45,9 +46,18 @@ void consume_escape_sequence(termios raw) {
     if (!read_byte(byte) || (byte != '[' && byte != 'O')) {
         return;
     }
-    const bool ss3 = byte == 'O';
-    while (read_byte(byte)) {
-        if (ss3 || (byte >= 0x40 && byte <= 0x7E)) {
+    if (byte == 'O') {
+        (void)read_byte(byte);  // SS3: one byte more
+        return;
+    }
+    // CSI: parameters up to a final byte. The Linux console's F1 to F5 are ESC [ [ A to
+    // ESC [ [ E, where a second "[" stands in the final byte's place.
+    for (bool first = true; read_byte(byte); first = false) {
+        if (first && byte == '[') {
+            (void)read_byte(byte);
+            return;
+        }
+        if (byte >= 0x40 && byte <= 0x7E) {
             return;
         }
     }
@@ -64,6 +74,39 @@ void consume_utf8_tail(termios raw, unsigned char lead) {
     }
 }
 
+// A signal during the wait restores the terminal first; signals that nohup and the like
+// ignore stay ignored.
+void catch_signals(struct sigaction (&previous)[std::size(kSignals)]) {
+    struct sigaction handler {};
+    handler.sa_handler = restore_and_reraise;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler != SIG_IGN) {
+            sigaction(kSignals[i], &handler, nullptr);
+        }
+    }
+}
+
+void restore_signals(const struct sigaction (&previous)[std::size(kSignals)]) {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], &previous[i], nullptr);
+    }
+}
+
+// One key, whole: the rest of an escape sequence or of a UTF-8 character is read too, so
+// that none of it is left for the shell.
+void read_one_key(const termios& raw) {
+    unsigned char key = 0;
+    if (!read_byte(key)) {
+        return;
+    }
+    if (key == 0x1B) {
+        consume_escape_sequence(raw);
+    } else if (key >= 0xC0) {
+        consume_utf8_tail(raw, key);
+    }
+}
+
 }  // namespace
 
 void wait_for_key() {
@@ -75,15 +118,8 @@ void wait_for_key() {
         close(g_terminal);
         return;
     }
-    struct sigaction handler {};
-    handler.sa_handler = restore_and_reraise;
-    struct sigaction previous[4] {};
-    for (int i = 0; i < 4; ++i) {
-        sigaction(kSignals[i], nullptr, &previous[i]);
-        if (previous[i].sa_handler != SIG_IGN) {  // keep what nohup and the like ignore
-            sigaction(kSignals[i], &handler, nullptr);
-        }
-    }
+    struct sigaction previous[std::size(kSignals)] {};
+    catch_signals(previous);
     termios raw = g_saved;
     // No ISIG: Ctrl+C is a key like any other here, not a way out that skips the restore.
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
@@ -91,19 +127,10 @@ void wait_for_key() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(g_terminal, TCSANOW, &raw) == 0) {
-        unsigned char key = 0;
-        if (read_byte(key)) {
-            if (key == 0x1B) {
-                consume_escape_sequence(raw);
-            } else if (key >= 0xC0) {
-                consume_utf8_tail(raw, key);
-            }
-        }
+        read_one_key(raw);
     }
     restore_terminal();
-    for (int i = 0; i < 4; ++i) {
-        sigaction(kSignals[i], &previous[i], nullptr);
-    }
+    restore_signals(previous);
     close(g_terminal);
     g_terminal = -1;
 }

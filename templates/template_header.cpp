@@ -79,7 +79,11 @@ std::optional<std::string> dxt_header(const TextureEntry& entry) {
     const std::uint64_t blocks_across = std::max<std::uint64_t>(1, (entry.widths[0] + 3ull) / 4);
     const std::uint64_t blocks_down = std::max<std::uint64_t>(1, (entry.heights[0] + 3ull) / 4);
     const std::uint64_t block_bytes = entry.format == TextureFormat::Dxt1 ? 8 : 16;
-    const std::optional<std::uint32_t> linear_size = fits32(blocks_across * blocks_down * block_bytes);
+    // Each count is at most 2^30, so their product cannot wrap in 64 bits, but times the
+    // block's bytes it can: check each step.
+    const std::optional<std::uint32_t> blocks = fits32(blocks_across * blocks_down);
+    if (!blocks) return std::nullopt;
+    const std::optional<std::uint32_t> linear_size = fits32(*blocks * block_bytes);
     if (!linear_size) return std::nullopt;
     const char* code = entry.format == TextureFormat::Dxt1   ? "DXT1"
                        : entry.format == TextureFormat::Dxt3 ? "DXT3"
@@ -111,11 +115,11 @@ std::optional<std::string> bmp_header(const TextureEntry& entry) {
     const std::uint32_t width = entry.widths[0];
     const std::uint32_t height = entry.heights[0];
     const std::uint32_t headers = kBmpFileHeaderSize + kBmpInfoHeaderSize;
-    const std::optional<std::uint32_t> image_size = fits32(4ull * width * height);
-    if (width > kSigned32Max || height > kSigned32Max || !image_size ||
-        !fits32(std::uint64_t{headers} + *image_size)) {
-        return std::nullopt;
-    }
+    if (width > kSigned32Max || height > kSigned32Max) return std::nullopt;
+    const std::optional<std::uint32_t> texels = fits32(std::uint64_t{width} * height);
+    if (!texels) return std::nullopt;
+    const std::optional<std::uint32_t> image_size = fits32(std::uint64_t{4} * *texels);
+    if (!image_size || !fits32(std::uint64_t{headers} + *image_size)) return std::nullopt;
     std::string out = "BM";
     put32(out, headers + *image_size);  // file size
     put32(out, 0);                      // reserved

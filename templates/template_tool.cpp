@@ -66,9 +66,12 @@ std::string template_name_of(const TextureEntry& entry) {
             return ps2_template_name(entry);
         case TextureFormat::Ragb:
             return bmp_template_name(entry);
-        default:
-            return dxt_template_name(entry);
+        case TextureFormat::Dxt1:
+        case TextureFormat::Dxt3:
+        case TextureFormat::Dxt5:
+            break;
     }
+    return dxt_template_name(entry);
 }
 
 bool write_whole_file(const std::string& name, const std::string& bytes) {
@@ -138,7 +141,7 @@ int one_template(const Options& options, std::ostream& out) {
     const KeywordRead keyword = read_format_keyword(options.words[0] + " ");
     const std::optional<std::uint32_t> width = strict_number(options.words[1]);
     const std::optional<std::uint32_t> height = strict_number(options.words[2]);
-    if (keyword.fault) {
+    if (keyword.fault || !keyword.fields.empty()) {  // the whole word, nothing after it
         print_line(out, "Unknown format " + options.words[0] + ": use dxt1, dxt3, dxt5, ps2 or ragb");
         return 1;
     }

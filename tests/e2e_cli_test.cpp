@@ -86,6 +86,8 @@ TEST_F(CommandLine, DialogueThroughAPipe) {
         {"abc\n", invalid},
         {"", invalid},
         {"0", not_found},
+        {"1 a.igb", kPrompts + "Not a valid entry.\n" + kPause},
+        {"0 a.igb\n", kPrompts + "Not a valid entry.\n" + kPause},
         {"1abc a.dds\n",
          kPrompts +
              "\nTexmonger.cfg not configured properly \n"

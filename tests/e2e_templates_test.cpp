@@ -121,8 +121,19 @@ TEST_F(Templates, CommandLineFormParsesNumbersStrictly) {
         {{"ps2", "64", "4294967296"},
          "Width and height must be decimal numbers below 4294967296, not 4294967296\n", 1},
         {{"dxt2", "8", "8"}, "Unknown format dxt2: use dxt1, dxt3, dxt5, ps2 or ragb\n", 1},
+        {{"dxt1 junk", "8", "8"},
+         "Unknown format dxt1 junk: use dxt1, dxt3, dxt5, ps2 or ragb\n", 1},
         {{"ragb", "70000", "70000"},
          "Cannot write 7000070000.bmp: 70000 x 70000 does not fit the header's size fields\n", 1},
+        {{"ragb", "2147483647", "2147483647"},
+         "Cannot write 21474836472147483647.bmp: 2147483647 x 2147483647 does not fit the "
+         "header's size fields\n", 1},
+        {{"dxt3", "4294967295", "4294967295"},
+         "Cannot write 42949672954294967295dxt3.dds: 4294967295 x 4294967295 does not fit the "
+         "header's size fields\n", 1},
+        {{"dxt1", "131072", "131072"},
+         "Cannot write 131072131072dxt1.dds: 131072 x 131072 does not fit the header's size "
+         "fields\n", 1},
     };
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.arguments[1]);
@@ -134,15 +145,22 @@ TEST_F(Templates, CommandLineFormParsesNumbersStrictly) {
 }
 
 TEST_F(Templates, HelpAndWrongUse) {
-    ToolRun run = templates({"--help"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("Usage: texmonger-templates", 0), 0u) << run.out;
-    run = templates({"dxt1", "8"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out.rfind("Usage: texmonger-templates", 0), 0u) << run.out;
-    run = templates({});
-    EXPECT_EQ(run.out, "Could not open Texmonger.cfg\n");
-    EXPECT_EQ(run.status, 1);
+    struct UseCase {
+        std::vector<std::string> arguments;
+        std::string starts;
+        int status;
+    };
+    const UseCase cases[] = {
+        {{"--help"}, "Usage: texmonger-templates", 0},
+        {{"dxt1", "8"}, "Usage: texmonger-templates", 1},
+        {{}, "Could not open Texmonger.cfg\n", 1},
+    };
+    for (const UseCase& c : cases) {
+        SCOPED_TRACE(c.arguments.size());
+        const ToolRun run = templates(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out.rfind(c.starts, 0), 0u) << run.out;
+    }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 namespace e2e {
 namespace {
 
-class Pause : public ToolTest {
+class Pause : public ToolTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
@@ -121,11 +121,12 @@ protected:
     termios before_ {};
 };
 
-TEST_F(Pause, OneKeyEndsItAndTheTerminalIsRestored) { expect_key_ends_the_pause("x"); }
+// Every key ends the pause whole, and none of its bytes is left for the shell.
+TEST_P(Pause, OneKeyEndsItWholeAndTheTerminalIsRestored) { expect_key_ends_the_pause(GetParam()); }
 
-TEST_F(Pause, ACursorKeyIsConsumedWhole) { expect_key_ends_the_pause("\x1b[A"); }
-
-TEST_F(Pause, AFunctionKeyIsConsumedWhole) { expect_key_ends_the_pause("\x1b[15~"); }
+INSTANTIATE_TEST_SUITE_P(Keys, Pause,
+                         ::testing::Values("x", "\x1b[A", "\x1b[15~", "\x1b[[A", "\x1b[[E",
+                                           "\x1bOP", "\xc3\xa9", "\x03"));
 
 }  // namespace
 }  // namespace e2e
