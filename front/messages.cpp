@@ -34,6 +34,11 @@ constexpr std::string_view kBanner[] = {
 
 constexpr std::string_view kNotConfigured = "Texmonger.cfg not configured properly ";
 constexpr std::string_view kImproperlyConfigured = "CFG file improperly configured";
+constexpr std::string_view kNoSpaceFound = "There was no space found in the line";
+constexpr std::string_view kCfgNotFound = "Could not find the cfg file";
+constexpr std::string_view kImproperlySetUp = "CFG file improperly setup";
+constexpr std::string_view kOneOffset =
+    "CFG file improperly configured. Only one offset allowed for a bmp";
 
 void print_names(std::ostream& out, const std::string& igb, const std::string& image) {
     print_line(out, "igb_name = " + igb + " dds_name = " + image);
@@ -159,23 +164,23 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
             print_line(out, "");
             print_line(out, kNotConfigured);
             print_line(out, "");
-            print_line(out, " There was no space found in the line ");
+            print_line(out, " " + std::string(kNoSpaceFound) + " ");
             print_names(out, igb, image);
             break;
         case TableFaultKind::NotFound:
             print_line(out, "");
             print_line(out, kNotConfigured);
-            print_line(out, "Could not find the cfg file ");
+            print_line(out, std::string(kCfgNotFound) + " ");
             print_names(out, igb, image);
             break;
         case TableFaultKind::Keyword:
-            print_line(out, "CFG file improperly setup");
+            print_line(out, kImproperlySetUp);
             break;
         case TableFaultKind::FieldList:
             print_line(out, kImproperlyConfigured);
             break;
         case TableFaultKind::OneOffset:
-            print_line(out, "CFG file improperly configured. Only one offset allowed for a bmp");
+            print_line(out, kOneOffset);
             break;
         case TableFaultKind::Unfollowable:
             print_line(out, kImproperlyConfigured);
@@ -187,15 +192,15 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
 std::string table_fault_summary(const TableFault& fault, const std::string& igb) {
     switch (fault.kind) {
         case TableFaultKind::NoSpace:
-            return "There was no space found in the line";
+            return std::string(kNoSpaceFound);
         case TableFaultKind::NotFound:
-            return "Could not find the cfg file";
+            return std::string(kCfgNotFound);
         case TableFaultKind::Keyword:
-            return "CFG file improperly setup";
+            return std::string(kImproperlySetUp);
         case TableFaultKind::FieldList:
             return std::string(kImproperlyConfigured);
         case TableFaultKind::OneOffset:
-            return "CFG file improperly configured. Only one offset allowed for a bmp";
+            return std::string(kOneOffset);
         case TableFaultKind::Unfollowable:
             return std::string(kImproperlyConfigured) + ": " + shape_text(fault, igb);
     }

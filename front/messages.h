@@ -6,7 +6,7 @@
 
 #include "front/run_mode.h"
 #include "table/table_fault.h"
-#include "transfer/transfer_plan.h"
+#include "transfer/transfer_fault.h"
 
 // Every text the user can see lives here, so the fixed wordings cannot drift apart.
 

@@ -33,7 +33,9 @@ void wait_for_key() {
     }
     DWORD mode = 0;
     if (GetConsoleMode(console, &mode)) {
-        // A key event is a whole key, cursor and function keys included: nothing is left over.
+        // A key-down event is a whole key, cursor and function keys included. Its key-up
+        // event stays in the console's input; it holds no character, so a program reading
+        // the console next sees nothing of it.
         for (;;) {
             INPUT_RECORD record{};
             DWORD read = 0;

@@ -3,8 +3,25 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "table/field_parse.h"
+
+struct TableReader {
+    std::unique_ptr<std::istream> stream;  // null when the file could not be opened
+    std::vector<char> storage;
+    char* chunk = nullptr;  // page-aligned inside storage: the kernel copies there fastest
+    std::size_t next = 0;
+    std::size_t end = 0;
+    bool ended = false;
+    bool chunk_is_plain = false;  // no CR and no 0x1A anywhere in the chunk
+    std::string line;             // the line being assembled
+};
+
+TextureTable::TextureTable() = default;
+TextureTable::~TextureTable() = default;
+TextureTable::TextureTable(TextureTable&&) noexcept = default;
+TextureTable& TextureTable::operator=(TextureTable&&) noexcept = default;
 
 namespace {
 
@@ -18,7 +35,7 @@ bool is_plain(const char* begin, const char* end) {
            std::memchr(begin, kEndOfFileByte, end - begin) == nullptr;
 }
 
-bool refill(TextureTable& table) {
+bool refill(TableReader& table) {
     if (!table.stream) {
         return false;
     }
@@ -33,7 +50,7 @@ bool refill(TextureTable& table) {
 }
 
 // Appends bytes to the line being built, without CRs. False when a 0x1A ends the file.
-bool append_text(TextureTable& table, const char* begin, const char* end) {
+bool append_text(TableReader& table, const char* begin, const char* end) {
     const char* stop = static_cast<const char*>(std::memchr(begin, kEndOfFileByte, end - begin));
     if (stop != nullptr) {
         end = stop;
@@ -82,15 +99,21 @@ TextureTable open_texture_table() {
 }
 
 TextureTable texture_table_from(std::unique_ptr<std::istream> stream) {
-    TextureTable table;
+    TextureTable made;
+    made.reader = std::make_unique<TableReader>();
+    TableReader& table = *made.reader;
     table.stream = std::move(stream);
     table.storage.resize(kChunkBytes + kPageBytes);
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(table.storage.data());
     table.chunk = table.storage.data() + (kPageBytes - start % kPageBytes) % kPageBytes;
-    return table;
+    return made;
 }
 
-bool read_table_line(TextureTable& table, std::string_view& line) {
+bool read_table_line(TextureTable& read_from, std::string_view& line) {
+    if (!read_from.reader) {
+        return false;  // a table that texture_table_from did not make holds no lines
+    }
+    TableReader& table = *read_from.reader;
     table.line.clear();
     while (!table.ended && (table.next < table.end || refill(table))) {
         const char* begin = table.chunk + table.next;

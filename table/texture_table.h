@@ -4,23 +4,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "table/table_fault.h"
 
 inline constexpr const char* kTextureTableName = "Texmonger.cfg";
 
+struct TableReader;  // the reading's buffers, kept inside texture_table.cpp
+
 // Texmonger.cfg, open for the whole run and read line by line in text mode: every CR byte
 // is dropped and a 0x1A byte ends the file, the same on every platform.
 struct TextureTable {
-    std::unique_ptr<std::istream> stream;  // null when the file could not be opened
-    std::vector<char> storage;
-    char* chunk = nullptr;  // page-aligned inside storage: the kernel copies there fastest
-    std::size_t next = 0;
-    std::size_t end = 0;
-    bool ended = false;
-    bool chunk_is_plain = false;  // no CR and no 0x1A anywhere in the chunk
-    std::string line;  // the line being assembled
+    TextureTable();
+    ~TextureTable();
+    TextureTable(TextureTable&&) noexcept;
+    TextureTable& operator=(TextureTable&&) noexcept;
+    std::unique_ptr<TableReader> reader;
 };
 
 // Opens Texmonger.cfg in the current folder. A file that cannot be opened is not reported

@@ -42,8 +42,6 @@ TEST(LoadTextureEntry, FindsAndParsesTheLine) {
         EXPECT_EQ(parsed.entry.widths, c.widths);
         EXPECT_EQ(parsed.entry.offsets, c.offsets);
     }
-    EXPECT_EQ(static_cast<int>(TextureFormat::Dxt5), 3);
-    EXPECT_EQ(static_cast<int>(TextureFormat::Ps2), 2);
     EXPECT_EQ(load("a.igb ps2 128 128 64 1088 9 9").entry.palette_offset, 64u);
 }
 

@@ -29,6 +29,7 @@ struct SizeCase {
 const std::vector<SizeCase> kSizes = {
     {"3", "5", 15}, {"0", "64", 0}, {"64", "0", 0}, {"512", "512", 262144},
     {"513", "512", 262656}, {"0256", "256", 65536},
+    {"65536", "65537", 65536},  // the texel count wraps in 32 bits
 };
 
 TEST_F(Argb, DecompileUsesTheTemplatesFirst54BytesAndNeverFlipsRows) {

@@ -15,7 +15,7 @@ struct CompileCase {
     std::vector<Level> levels;
 };
 
-// A full 256 × 256 entry, every level listed, laid out at IGB offsets 100000 + 100 × k.
+// A full 256 × 256 entry, every level listed, at the IGB offsets that `table` gives.
 CompileCase full_chain(const std::string& keyword, const std::vector<Level>& table) {
     CompileCase c{keyword, table};
     for (std::size_t k = 0, side = 256; side >= 1; ++k, side /= 2) {
@@ -68,16 +68,16 @@ TEST_F(Dxt, TemplateNamesComeFromTheFieldTexts) {
 }
 
 TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
+    // DXT3 and DXT5 levels have the same sizes, so they lie at the same places.
+    const std::vector<Level> dxt3_dxt5_chain =
+        chain_table({{128, 65536}, {65664, 16384}, {82048, 4096}, {86144, 1024}, {87168, 256},
+                     {87424, 64}, {87488, 16}, {87504, 4}, {87508, 1}});
     const std::vector<CompileCase> cases = {
         full_chain("dxt1", chain_table({{128, 32768}, {32896, 8192}, {41088, 2048},
                                         {43136, 512}, {43648, 128}, {43776, 32}, {43808, 8},
                                         {43816, 2}, {43818, 0}})),
-        full_chain("DXT5", chain_table({{128, 65536}, {65664, 16384}, {82048, 4096},
-                                        {86144, 1024}, {87168, 256}, {87424, 64}, {87488, 16},
-                                        {87504, 4}, {87508, 1}})),
-        full_chain("dxt3", chain_table({{128, 65536}, {65664, 16384}, {82048, 4096},
-                                        {86144, 1024}, {87168, 256}, {87424, 64}, {87488, 16},
-                                        {87504, 4}, {87508, 1}})),
+        full_chain("DXT5", dxt3_dxt5_chain),
+        full_chain("dxt3", dxt3_dxt5_chain),
         {"dxt1 256 256 4096 64 64 50000 .", {{128, 32768, 4096}, {41088, 2048, 50000}}},
         {"dxt1 256 64 4096 128 32 20000 .", {{128, 8192, 4096}, {8320, 2048, 20000}}},
         {"dxt5 96 96 4096 1 1 20000 .", {{128, 9216, 4096}, {12415, 1, 20000}}},

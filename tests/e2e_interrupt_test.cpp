@@ -1,5 +1,6 @@
-// A run stopped from outside, by a signal or by running out of memory, leaves nothing half
-// done: no temporary file, an old image as it was, an IGB file old or wholly patched.
+// A run stopped from outside, by a signal, by running out of memory or by a failing disk,
+// leaves nothing half done, or says so: no temporary file, an old image as it was, an IGB
+// file old or wholly patched, or the line that it may be partly patched.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -48,6 +49,30 @@ bool holds_big(const fs::path& path, const std::string& head) {
     }
     return file.peek() == EOF;
 }
+
+// Sets environment variables for the test's runs, and puts them back afterwards.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->was_set) setenv(it->name, it->value.c_str(), 1);
+            else unsetenv(it->name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool was_set;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
 
 class Interrupt : public ToolTest {
 protected:
@@ -118,11 +143,10 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
 
 // Every allocation of a run fails in turn, in a build of Texmonger made for it.
 TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
-    const std::string exe = TEXMONGER_FAILING_ALLOCATION_EXE;
-    if (exe.empty()) GTEST_SKIP() << "no failing-allocation build here (sanitizers)";
-    const char* usual = std::getenv("TEXMONGER_EXE");
-    const std::string usual_exe = usual != nullptr ? usual : "";
-    setenv("TEXMONGER_EXE", exe.c_str(), 1);
+    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
+    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
+    ScopedEnvironment environment;
+    environment.set("TEXMONGER_EXE", exe);
     const std::string igb = pattern_bytes(3000, 5);
     const std::string image = pattern_bytes(54 + 4 * 256, 6);
     const std::string header = pattern_bytes(54, 7);
@@ -149,7 +173,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
             SCOPED_TRACE(c.arguments.back() + ", allocation " + std::to_string(number));
             write("a.igb", igb);
             write("a.bmp", "an older image");
-            setenv("TEXMONGER_FAIL_ALLOCATION", std::to_string(number).c_str(), 1);
+            environment.set("TEXMONGER_FAIL_ALLOCATION", std::to_string(number));
             const ToolRun run = texmonger(c.arguments);
             const bool stopped_here =
                 run.out.find("Texmonger stopped: std::bad_alloc") != std::string::npos;
@@ -174,9 +198,55 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
         EXPECT_GT(stopped, 0);
         EXPECT_EQ(clean_in_a_row, 30);
     }
-    unsetenv("TEXMONGER_FAIL_ALLOCATION");
-    if (usual_exe.empty()) unsetenv("TEXMONGER_EXE");
-    else setenv("TEXMONGER_EXE", usual_exe.c_str(), 1);
+}
+
+// A read that fails partway: nothing that was not read is written, and a Compile that had
+// patched bytes already says so.
+TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
+    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
+    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
+    ScopedEnvironment environment;
+    environment.set("TEXMONGER_EXE", exe);
+    const std::size_t texels = 3 * kMiB;  // three pieces of the copy
+    const std::string igb = pattern_bytes(texels + 1000, 1);
+    const std::string image = pattern_bytes(128 + texels, 2);
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string failing;  // NAME:OFFSET
+        std::string out;
+        bool igb_kept;
+    };
+    const Case cases[] = {
+        {"the image's header", {"a.igb", "x.dds"}, "x.dds:10", "\nCould not read x.dds\n", true},
+        {"the image's first piece", {"a.igb", "x.dds"}, "x.dds:1000", "\nCould not read x.dds\n", true},
+        {"the image's second piece", {"a.igb", "x.dds"}, "x.dds:1500000",
+         "\nCould not read x.dds\na.igb may be partly patched; restore it from your backup\n", false},
+        {"the IGB file on Decompile", {"-xdds", "a.igb", "a.dds"}, "a.igb:2000000",
+         "\nCould not read a.igb\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("Texmonger.cfg", "a.igb dxt5 1024 3072 500 .\n");
+        write("a.igb", igb);
+        write("x.dds", image);
+        write("10243072dxt5.dds", pattern_bytes(128, 3));
+        write("a.dds", "an older image");
+        environment.set("TEXMONGER_FAIL_READ", c.failing);
+        const ToolRun run = texmonger(c.arguments);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(read("a.dds"), "an older image");
+        EXPECT_FALSE(has_temporary_file(listing()));
+        const std::string after = read("a.igb");
+        EXPECT_EQ(after.size(), igb.size());
+        if (c.igb_kept) {
+            EXPECT_EQ(after, igb);
+        } else {  // only whole pieces that were read reached it
+            EXPECT_EQ(after.substr(0, 500), igb.substr(0, 500));
+            EXPECT_EQ(after.substr(500, kMiB), image.substr(128, kMiB));
+            EXPECT_EQ(after.substr(500 + kMiB), igb.substr(500 + kMiB));
+        }
+    }
 }
 
 }  // namespace

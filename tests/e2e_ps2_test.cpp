@@ -30,6 +30,7 @@ TEST_F(Ps2, DecompileCopiesPaletteThenIndices) {
         {"0 64 10 0 .", "064.dds", 10, 0, 0},
         {"0128 128 64 2000 9 9", "0128128.dds", 64, 2000, 16384},
         {"3 5 300 40 .", "35.dds", 300, 40, 15},
+        {"65536 65537 300 40 .", "6553665537.dds", 300, 40, 65536},  // the product wraps
     };
     std::string igb = pattern_bytes(80000, 1);
     igb.replace(128, 1024, all_values_palette());
@@ -54,6 +55,7 @@ TEST_F(Ps2, CompileWritesPaletteThenIndicesSoIndicesWinWhereTheyOverlap) {
         {"16 16 1000 1500 .", "", 1000, 1500, 256},  // indices overwrite the palette's tail
         {"16 16 1100 1000 .", "", 1100, 1000, 256},  // the palette's head is overwritten
         {"0 0 50 10 .", "", 50, 10, 0},
+        {"65536 65537 70000 3000 .", "", 70000, 3000, 65536},  // the product wraps in 32 bits
     };
     std::string dds = pattern_bytes(1152 + 65536 + 7, 3);
     dds.replace(128, 1024, all_values_palette());

@@ -16,6 +16,9 @@ struct FailureCase {
     std::vector<std::string> arguments;
     std::string message;  // after its empty line
     std::uint64_t file_size_limit = 0;
+    // Names made after the files: a symbolic link (name, target), and a hard link.
+    std::pair<std::string, std::string> symlink = {};
+    std::pair<std::string, std::string> hard_link = {};
 };
 
 const std::vector<std::string> kDecompile = {"-xdds", "a.igb", "a.dds"};
@@ -158,6 +161,15 @@ const std::vector<FailureCase> kFailures = {
      "Refusing to overwrite Texmonger.cfg: it is the Texmonger.cfg of this run\n"},
     {"a.igb dxt1 8 8 16 .", {}, {"a.igb", "./a.igb"},
      "Refusing to overwrite ./a.igb: it is the IGB file of this run\n"},
+    {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}}, {"-xdds", "a.igb", "t.dds"},
+     "Refusing to overwrite t.dds: it is the template of this run\n", 0, {"t.dds", "88dxt1.dds"}},
+    {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}}, {"-xdds", "a.igb", "h.igb"},
+     "Refusing to overwrite h.igb: it is the IGB file of this run\n", 0, {}, {"h.igb", "a.igb"}},
+    {"a.igb dxt1 8 8 16 .", {{"88dxt1.dds", std::string(128, 't')}}, {"-xdds", "a.igb", "c.txt"},
+     "Refusing to overwrite c.txt: it is the Texmonger.cfg of this run\n", 0, {},
+     {"c.txt", "Texmonger.cfg"}},
+    {"a.igb dxt1 8 8 16 .", {}, {"a.igb", "s.dds"},
+     "Refusing to overwrite s.dds: it is the IGB file of this run\n", 0, {"s.dds", "a.igb"}},
     // A full disk, met before the first byte of the IGB file is patched.
     {"a.igb dxt5 64 64 100000 .", {{"x.dds", std::string(128 + 4096, 'x')}}, {"a.igb", "x.dds"},
      "Could not write a.igb\n", 20000},
@@ -179,6 +191,10 @@ TEST_F(Safety, AFailedTransferReportsItAndLosesNothing) {
         write("a.dds", "an older image");
         std::filesystem::create_directory(path("dir.igb"));
         for (const auto& [name, bytes] : c.files) write(name, bytes);
+        if (!c.symlink.first.empty()) fs::create_symlink(c.symlink.second, path(c.symlink.first));
+        if (!c.hard_link.first.empty()) {
+            fs::create_hard_link(path(c.hard_link.second), path(c.hard_link.first));
+        }
         const auto before = snapshot();
         const ToolRun run = run_tool(folder_, c.arguments, "", 20, c.file_size_limit);
         EXPECT_EQ(run.out, "\n" + c.message);
@@ -262,13 +278,20 @@ TEST_F(Safety, DecompileToADeviceWritesIntoItWithoutReplacingIt) {
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
+// The old image's own bytes are never touched: a reader that has it open keeps reading
+// them, which a tool that truncated the file in place would not allow.
 TEST_F(Safety, DecompileReplacesAnImageOnlyOnceItIsComplete) {
     write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
     write("a.igb", pattern_bytes(64, 1));
     write("88dxt1.dds", pattern_bytes(128, 2));
-    write("a.dds", std::string(5000, 'o'));
+    const std::string old_image(5000, 'o');
+    write("a.dds", old_image);
+    std::ifstream held(path("a.dds"), std::ios::binary);
     ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
     EXPECT_EQ(read("a.dds"), pattern_bytes(128, 2) + pattern_bytes(64, 1).substr(16, 32));
+    std::string still(old_image.size(), '\0');
+    held.read(still.data(), static_cast<std::streamsize>(still.size()));
+    EXPECT_EQ(still, old_image);
     EXPECT_EQ(listing(), (std::vector<std::string>{"88dxt1.dds", "Texmonger.cfg", "a.dds", "a.igb"}));
 }
 

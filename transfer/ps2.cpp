@@ -5,7 +5,9 @@
 namespace {
 
 std::uint64_t index_bytes(const TextureEntry& entry) {
-    return std::uint32_t{entry.widths[0] * entry.heights[0]};  // 32-bit, as the blocks are laid
+    // The product in 32-bit arithmetic, as the stored cfg lines expect: 65536 × 65537
+    // texels are 65536 index bytes.
+    return std::uint32_t{entry.widths[0] * entry.heights[0]};
 }
 
 void add_ps2_blocks(const TextureEntry& entry, TransferPlan& plan) {

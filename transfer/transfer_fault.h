@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "transfer/image_check.h"
+#include "transfer/image_header.h"
+
+// What a transfer can report: the faults that stop it, each with the file it names.
+
+// What a file is to this run, for the refusal to overwrite it.
+enum class FileRole { Template, IgbFile, TextureTable };
+
+enum class TransferFaultKind {
+    CouldNotOpen,
+    TooShort,
+    CouldNotRead,
+    CouldNotWrite,
+    SameFile,
+    ImageRefused,  // a real header that the Texmonger.cfg line cannot take
+    Interrupted    // a new image given up at an interrupt; nothing is left of it
+};
+
+struct TransferFault {
+    TransferFaultKind kind = TransferFaultKind::CouldNotOpen;
+    std::string name;
+    std::uint64_t held = 0;      // TooShort
+    std::uint64_t needed = 0;    // TooShort: the end of the furthest block read
+    bool fewer_mipmaps = false;  // TooShort: the DDS holds level 0 but not every listed level
+    FileRole role = FileRole::Template;  // SameFile
+    std::string igb;
+    std::string image;
+    bool template_refused = false;                          // ImageRefused: not the image
+    // CouldNotRead, CouldNotWrite: the IGB file had already been patched in part, or the
+    // image rewritten in place in part.
+    bool igb_partly_patched = false;
+    bool image_partly_written = false;
+    ImageMismatch mismatch = ImageMismatch::DamagedHeader;  // ImageRefused
+    ImageHeader header;                                     // ImageRefused: what it says
+    ImageExpectation expected;                              // ImageRefused: what the line says
+};
+
+struct TransferOutcome {
+    std::optional<TransferFault> fault;
+    // A ps2 Compile whose image's palette is all opaque, where the IGB's was not.
+    bool palette_alpha_dropped = false;
+};
