@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     prepare_console();
     try {
         const std::vector<std::string> arguments = program_arguments(argc, argv);
-        run_texmonger(arguments, RunConsole{std::cin, std::cout, wait_for_key});
+        run_texmonger(arguments, RunConsole{console_input(), std::cout, wait_for_key});
     } catch (const std::exception& error) {
         // Scripts read the output, not the status, so even this ends with 0.
         print_line(std::cout, std::string("Texmonger stopped: ") + error.what());

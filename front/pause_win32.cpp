@@ -32,7 +32,10 @@ void wait_for_key() {
         return;  // no console: nobody to wait for
     }
     DWORD mode = 0;
+    // Without processed input, Ctrl+C arrives as a key like any other, as on POSIX, rather
+    // than ending the process.
     if (GetConsoleMode(console, &mode)) {
+        SetConsoleMode(console, mode & ~ENABLE_PROCESSED_INPUT);
         // A key-down event is a whole key, cursor and function keys included. Its key-up
         // event stays in the console's input; it holds no character, so a program reading
         // the console next sees nothing of it.
@@ -45,6 +48,7 @@ void wait_for_key() {
                 break;
             }
         }
+        SetConsoleMode(console, mode);
     }
     CloseHandle(console);
 }

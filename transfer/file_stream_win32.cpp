@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 
+#include "transfer/busy_retry.h"
 #include "transfer/file_stream.h"
 #include "transfer/wide_names.h"
 
@@ -185,13 +187,57 @@ PathKind path_kind(const std::string& name) {
     return regular ? PathKind::Regular : PathKind::Other;
 }
 
+namespace {
+
+// What tells one file from another: the 128-bit ID (the 64-bit index is not unique on
+// ReFS), and where an ID is 0, as some network shares give it, the file's final path.
+struct FileIdentity {
+    bool ok = false;
+    FILE_ID_INFO id{};
+    bool has_id = false;
+    std::wstring final_path;
+};
+
+FileIdentity file_identity(const std::string& name) {
+    FileIdentity identity;
+    const HANDLE handle = CreateFileW(wide_name(name).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return identity;
+    identity.ok = true;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &identity.id, sizeof identity.id)) {
+        static const FILE_ID_128 zero{};
+        identity.has_id = std::memcmp(&identity.id.FileId, &zero, sizeof zero) != 0;
+    } else {
+        BY_HANDLE_FILE_INFORMATION info{};  // systems before Windows 8
+        if (GetFileInformationByHandle(handle, &info)) {
+            identity.id.VolumeSerialNumber = info.dwVolumeSerialNumber;
+            const ULONGLONG index = (ULONGLONG{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+            std::memcpy(&identity.id.FileId, &index, sizeof index);
+            identity.has_id = index != 0;
+        }
+    }
+    if (!identity.has_id) {
+        wchar_t path[32768];
+        const DWORD length = GetFinalPathNameByHandleW(handle, path, 32768, FILE_NAME_NORMALIZED);
+        if (length > 0 && length < 32768) identity.final_path.assign(path, length);
+    }
+    CloseHandle(handle);
+    return identity;
+}
+
+}  // namespace
+
 bool same_file(const std::string& first, const std::string& second) {
-    bool first_ok = false;
-    bool second_ok = false;
-    const BY_HANDLE_FILE_INFORMATION a = identity(first, first_ok);
-    const BY_HANDLE_FILE_INFORMATION b = identity(second, second_ok);
-    return first_ok && second_ok && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    const FileIdentity a = file_identity(first);
+    const FileIdentity b = file_identity(second);
+    if (!a.ok || !b.ok) return false;
+    if (a.has_id && b.has_id) {
+        return a.id.VolumeSerialNumber == b.id.VolumeSerialNumber &&
+               std::memcmp(&a.id.FileId, &b.id.FileId, sizeof a.id.FileId) == 0;
+    }
+    return !a.final_path.empty() && CompareStringOrdinal(a.final_path.c_str(), -1,
+                                                         b.final_path.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 std::string final_target(const std::string& name) {
@@ -236,27 +282,55 @@ ImageReplacement image_replacement(const std::string& target) {
     return ok && info.nNumberOfLinks > 1 ? ImageReplacement::InPlace : ImageReplacement::Beside;
 }
 
+namespace {
+
+unsigned long error_unless(BOOL ok) { return ok ? 0 : GetLastError(); }
+
+// After a failed replace the old image may be left under the backup name only
+// (ERROR_UNABLE_TO_MOVE_REPLACEMENT and its like): it goes back to its own name.
+void restore_from_backup(const std::wstring& target, const std::wstring& backup) {
+    if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        (void)retry_while_busy([&] { return error_unless(MoveFileExW(backup.c_str(), target.c_str(), 0)); });
+    }
+}
+
+}  // namespace
+
 bool replace_file(const std::string& finished, const std::string& target) {
     const std::wstring wide_target = wide_name(target);
     const std::wstring wide_finished = wide_name(finished);
     if (GetFileAttributesW(wide_target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        return MoveFileExW(wide_finished.c_str(), wide_target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        return retry_while_busy([&] {
+            return error_unless(MoveFileExW(wide_finished.c_str(), wide_target.c_str(), 0));
+        });
     }
     // ReplaceFileW keeps the old image's attributes and permissions. Through a backup name,
-    // a replace that fails halfway never loses the old image: it is moved back.
+    // a replace that fails halfway never loses the old image: it is moved back before any
+    // retry, so every attempt starts from the old image under its own name.
     const std::wstring backup = wide_finished + L".old";
-    if (ReplaceFileW(wide_target.c_str(), wide_finished.c_str(), backup.c_str(),
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        DeleteFileW(backup.c_str());
-        return true;
+    const bool replaced = retry_while_busy([&]() -> unsigned long {
+        if (ReplaceFileW(wide_target.c_str(), wide_finished.c_str(), backup.c_str(),
+                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            return 0;
+        }
+        const DWORD error = GetLastError();
+        restore_from_backup(wide_target, backup);
+        return error;
+    });
+    if (replaced) {
+        remove_file(utf8_name(backup));
     }
-    if (GetFileAttributesW(wide_target.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        MoveFileExW(backup.c_str(), wide_target.c_str(), 0);  // ERROR_UNABLE_TO_MOVE_REPLACEMENT
-    }
-    return false;
+    return replaced;
 }
 
-void remove_file(const std::string& name) { DeleteFileW(wide_name(name).c_str()); }
+void remove_file(const std::string& name) {
+    const std::wstring wide = wide_name(name);
+    (void)retry_while_busy([&]() -> unsigned long {
+        if (DeleteFileW(wide.c_str())) return 0;
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? 0 : error;
+    });
+}
 
 void prepare_file_system() {}

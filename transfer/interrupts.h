@@ -15,3 +15,7 @@ void hold_interrupts();
 // interrupt asks (on POSIX the signal is raised again with its usual action), and this
 // does not return.
 void release_interrupts();
+
+// Registers what must be undone when an interrupt ends the run: on Windows, the console
+// settings; a control event that ends the process skips the usual exit handlers.
+void call_at_interrupt_exit(void (*cleanup)());

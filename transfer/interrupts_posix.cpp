@@ -8,6 +8,7 @@ constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 volatile sig_atomic_t g_arrived = 0;  // the signal's number
 bool g_holding = false;
+void (*g_cleanup)() = nullptr;
 
 extern "C" void note_signal(int signal_number) { g_arrived = signal_number; }
 
@@ -30,6 +31,9 @@ void release_interrupts() {
     g_holding = false;
     for (int signal_number : kSignals) signal(signal_number, SIG_DFL);
     if (g_arrived != 0) {
+        if (g_cleanup != nullptr) g_cleanup();
         raise(g_arrived);  // the default action ends the process, as the shell expects
     }
 }
+
+void call_at_interrupt_exit(void (*cleanup)()) { g_cleanup = cleanup; }

@@ -1,8 +1,11 @@
 #include <windows.h>
 
+#include "transfer/long_names.h"
 #include "transfer/wide_names.h"
 
-std::wstring wide_name(const std::string& name) {
+namespace {
+
+std::wstring wide_text(const std::string& name) {
     if (name.empty()) return std::wstring();
     const int size = static_cast<int>(name.size());
     UINT code_page = CP_UTF8;
@@ -15,6 +18,21 @@ std::wstring wide_name(const std::string& name) {
     MultiByteToWideChar(code_page, code_page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0, name.data(),
                         size, wide.data(), length);
     return wide;
+}
+
+}  // namespace
+
+std::wstring wide_name(const std::string& name) {
+    const std::wstring wide = wide_text(name);
+    if (wide.empty()) return wide;
+    // A name whose full path is long opens only in the "\\?\" form.
+    const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length < kLongPathFrom) return wide;
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return wide;
+    full.resize(written);
+    return long_path_form(full);
 }
 
 std::string utf8_name(const std::wstring& name) {

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# What the Windows executables promise beyond the end-to-end tests, as far as wine shows it:
+# - the console's code pages are as they were after a run (wine gives a console only to a
+#   program started in a terminal, so `script` lends it one);
+# - both executables carry the manifest and the version information;
+# - a smoke run with full paths over 300 characters (wine takes long paths anyway, so this
+#   cannot show the "\\?\" form at work).
+# Usage: windows_test.sh WINDOWS-BUILD-FOLDER
+set -euo pipefail
+windows=$(realpath "$1")
+command -v wine >/dev/null || { echo "FAIL: wine is missing (scripts/test.sh installs it)"; exit 1; }
+command -v script >/dev/null || { echo "FAIL: script is missing (Debian's bsdutils)"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-windows.XXXXXX")
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+wineboot -i >/dev/null 2>&1 </dev/null
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+    if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+
+# The text a console program wrote, without the terminal's control sequences and spaces.
+console_run() {
+    timeout 120 script -qc "$1" /dev/null </dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d ' \r'
+}
+cd "$work"
+printf 'a.igb dxt1 8 8 16 .\r\n' >Texmonger.cfg
+head -c 64 /dev/urandom >a.igb
+for run in "one" "-xdds a.igb a.dds" "-xdds other.igb a.dds"; do
+    out=$(console_run "wine '$windows/console_probe.exe' '$windows/Texmonger.exe' $run")
+    check "code pages as they were after: Texmonger.exe $run" grep -q 'output850,input850' <<<"$out"
+done
+
+holds_utf16() {  # holds_utf16 FILE TEXT: version resources hold their texts in UTF-16
+    python3 -c 'import sys; sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' "$1" "$2"
+}
+for exe in Texmonger.exe texmonger-templates.exe; do
+    check "$exe has a resource section" bash -c "x86_64-w64-mingw32-objdump -h '$windows/$exe' | grep -q '\.rsrc'"
+    check "$exe's manifest is longPathAware" grep -q '<ws2:longPathAware>true</ws2:longPathAware>' "$windows/$exe"
+    check "$exe has a FileVersion of 1.6.0.0" holds_utf16 "$windows/$exe" 1.6.0.0
+    check "$exe has a product name" holds_utf16 "$windows/$exe" ProductName
+done
+
+# A folder deep enough that every full path is over 300 characters. The run starts in the
+# work folder, since wine does not start in a working folder that long.
+deep="$work"
+for part in $(seq 1 6); do deep="$deep/$(printf 'folder%02d%044d' "$part" 0)"; done
+mkdir -p "$deep"
+cp a.igb "$deep/hero.igb"
+long_igb="Z:$deep/hero.igb"
+long_image="Z:$deep/hero.dds"
+printf '%s dxt1 8 8 16 .\n' "$long_igb" >Texmonger.cfg
+head -c 128 /dev/urandom >88dxt1.dds
+check "the IGB file's full path is over 300 characters (${#long_igb})" [ "${#long_igb}" -gt 300 ]
+out=$(wine "$windows/Texmonger.exe" -xdds "$long_igb" "$long_image" </dev/null | tr -d '\r')
+check "decompile with long paths" [ "$out" = $'\nDecompiled '"$long_igb to $long_image" ]
+out=$(wine "$windows/Texmonger.exe" "$long_igb" "$long_image" </dev/null | tr -d '\r')
+check "compile with long paths" [ "$out" = $'\nCompiled '"$long_igb with $long_image" ]
+check "the round trip left the IGB file as it was" cmp -s "$deep/hero.igb" a.igb
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
