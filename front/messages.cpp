@@ -45,7 +45,7 @@ void print_names(std::ostream& out, const std::string& igb, const std::string& i
 }
 
 std::string shape_text(const TableFault& fault, const std::string& igb) {
-    const std::string line = "The line for " + igb;
+    std::string line = "The line for " + igb;
     switch (fault.shape) {
         case EntryShape::NoTriple:
             return line + " lists no texture_width texture_height texture_offset triple";

@@ -25,7 +25,7 @@ TextureTable& TextureTable::operator=(TextureTable&&) noexcept = default;
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 constexpr std::size_t kPageBytes = 4096;
 constexpr char kEndOfFileByte = 0x1A;
 
@@ -109,11 +109,11 @@ TextureTable texture_table_from(std::unique_ptr<std::istream> stream) {
     return made;
 }
 
-bool read_table_line(TextureTable& read_from, std::string_view& line) {
-    if (!read_from.reader) {
+bool read_table_line(TextureTable& table_file, std::string_view& line) {
+    if (!table_file.reader) {
         return false;  // a table that texture_table_from did not make holds no lines
     }
-    TableReader& table = *read_from.reader;
+    TableReader& table = *table_file.reader;
     table.line.clear();
     while (!table.ended && (table.next < table.end || refill(table))) {
         const char* begin = table.chunk + table.next;

@@ -30,7 +30,7 @@ struct TextureTable {
 
 // Reads the next line, without its line feed; the view stays valid until the next read.
 // False at the end of the file.
-[[nodiscard]] bool read_table_line(TextureTable& table, std::string_view& line);
+[[nodiscard]] bool read_table_line(TextureTable& table_file, std::string_view& line);
 
 // Splits a line at its first space into the name and the rest. False when the line has no
 // space or starts with one: the NoSpace fault.

@@ -249,6 +249,7 @@ TEST_F(Safety, AFaultAfterTheFirstPatchedByteSaysSo) {
 
 // A block far past the IGB file's end takes disk space for its own bytes only.
 TEST_F(Safety, GrowingTheIgbFarPastItsEndLeavesTheGapAHole) {
+    if (windows_runner()) GTEST_SKIP() << "NTFS allocates the whole new length on Windows";
     write("Texmonger.cfg", "a.igb dxt1 8 8 4294967263 .\n");
     write("a.igb", pattern_bytes(1000, 1));
     write("in.dds", pattern_bytes(160, 3));

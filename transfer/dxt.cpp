@@ -19,6 +19,7 @@ std::uint32_t dxt_level_position(const TextureEntry& entry, std::size_t level) {
     const std::uint64_t texels0 = std::uint64_t{w0} * entry.heights.at(0);
     const std::uint32_t q = w0 / entry.widths.at(level);
     // Stored lines rely on exactly this rounding: double logarithms, halves upward.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the specified formula, kept as it is
     const int n = static_cast<int>(std::log10(static_cast<double>(q)) / std::log10(2.0) + 0.5);
     std::uint32_t p = 0;
     for (int i = 0; i < n && i < 32; ++i) {

@@ -109,7 +109,7 @@ std::string final_target(const std::string& name) {
         }
         link.resize(static_cast<std::size_t>(length));
         if (link.empty()) return current;
-        current = link.front() == '/' ? link : folder_of(current) + link;
+        current = link.front() == '/' ? link : folder_of(current).append(link);
     }
     return current;
 }

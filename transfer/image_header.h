@@ -31,6 +31,6 @@ struct ImageHeader {
     bool top_down = false;  // BMP rows stored from the top
 };
 
-// Reads `count` bytes from the start of a file that is `file_size` bytes long.
-[[nodiscard]] ImageHeader read_image_header(const unsigned char* bytes, std::size_t count,
+// Reads the `count` bytes at `data`, from the start of a file that is `file_size` bytes long.
+[[nodiscard]] ImageHeader read_image_header(const unsigned char* data, std::size_t count,
                                             std::uint64_t file_size);
