@@ -20,6 +20,8 @@ TEST(RunDialogue, ReadsThreeAnswersFromOneStream) {
         {"1 a.igb a.dds", 3, true, "-xdds", "a.igb", "a.dds"},
         {"0\n  b.igb\n\nb.bmp\n", 3, true, "", "b.igb", "b.bmp"},
         {"01 a b", 3, true, "-xdds", "a", "b"},
+        {"  01  a.igb\ta.dds", 3, true, "-xdds", "a.igb", "a.dds"},
+        {"-1 a.igb a.dds\n", 1, false, "", "", ""},
         {"1abc d", 3, true, "-xdds", "abc", "d"},
         {"1", 3, true, "-xdds", "", ""},
         {"1 a.igb", 3, false, "-xdds", "a.igb", ""},

@@ -77,23 +77,15 @@ TEST_F(CommandLine, DialogueThroughAPipe) {
                                   "Could not find the cfg file \n"
                                   "igb_name =  dds_name = \n" +
                                   kPause;
+    // How each answer is parsed is the dialogue's own table; here, one input per ending,
+    // through a real pipe and to its end.
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"1 a.igb a.dds\n", ok},
         {"1\na.igb\na.dds\n", ok},
-        {"  01  a.igb\ta.dds", ok},
         {"2\n", invalid},
-        {"-1 a.igb a.dds\n", invalid},
-        {"abc\n", invalid},
         {"", invalid},
         {"0", not_found},
         {"1 a.igb", kPrompts + "Not a valid entry.\n" + kPause},
         {"0 a.igb\n", kPrompts + "Not a valid entry.\n" + kPause},
-        {"1abc a.dds\n",
-         kPrompts +
-             "\nTexmonger.cfg not configured properly \n"
-             "Could not find the cfg file \n"
-             "igb_name = abc dds_name = a.dds\n" +
-             kPause},
     };
     for (const auto& [input, expected] : cases) {
         SCOPED_TRACE(input);

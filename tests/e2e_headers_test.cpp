@@ -107,7 +107,7 @@ TEST_F(Headers, Ps2CompileWarnsWhenEveryPaletteAlphaBecameOpaque) {
         write("Texmonger.cfg", "a.igb ps2 8 8 100 0 .\n");
         write("a.igb", pattern_bytes(100, 10) + c.igb_palette);
         const std::string indices = pattern_bytes(64, 11);
-        write("x.dds", c.header + opaque + indices);
+        write("x.dds", c.header + (opaque + indices));
         EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out,
                   (c.warns ? warning : "") + compiled("a.igb", "x.dds"));
         EXPECT_EQ(read("a.igb").substr(100, 1024), opaque);

@@ -76,6 +76,15 @@ void feed_and_collect(int in_fd, int out_fd, const std::string& input, pid_t chi
     if (out_fd >= 0) close(out_fd);
 }
 
+// The words as exec wants them, ending in a null pointer.
+std::vector<char*> argv_of(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 }  // namespace
 
 std::vector<std::string> tool_command(Program program) {
@@ -97,9 +106,7 @@ void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments
     std::vector<std::string> command = tool_command(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
     if (chdir(folder.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(command);
     execvp(argv[0], argv.data());
     _exit(127);
 }
@@ -163,9 +170,7 @@ RunningTool start_tool(const fs::path& folder, const std::vector<std::string>& a
             }
             std::vector<std::string> words = {program_path};
             words.insert(words.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (std::string& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
+            std::vector<char*> argv = argv_of(words);
             execv(argv[0], argv.data());
             _exit(127);
         }

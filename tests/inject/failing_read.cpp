@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" ssize_t __real_read(int fd, void* bytes, size_t count);
+// The linker's --wrap=read gives these names; they cannot be others.
+extern "C" ssize_t __real_read(int fd, void* bytes, size_t count);  // NOLINT(bugprone-reserved-identifier)
 
 namespace {
 
@@ -35,7 +36,7 @@ bool names_file(int fd, const char* name, std::size_t name_length) {
 
 }  // namespace
 
-extern "C" ssize_t __wrap_read(int fd, void* bytes, size_t count) {
+extern "C" ssize_t __wrap_read(int fd, void* bytes, size_t count) {  // NOLINT(bugprone-reserved-identifier)
     const char* name = nullptr;
     std::size_t name_length = 0;
     off_t offset = 0;
