@@ -4,12 +4,7 @@
 # Usage: configure_test.sh SOURCE-FOLDER
 set -euo pipefail
 source=$(realpath "$1")
-work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-configure.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$(realpath "$0")")/../checks.sh" configure
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 cmake -S "$source" -B "$work/plain" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/plain.log" 2>&1 ||
@@ -38,5 +33,4 @@ check "the archive holds the install layout ($listing)" \
     [ "$listing" = "bin/Texmonger bin/texmonger-templates share/doc/texmonger/README.md share/doc/texmonger/Texmonger.cfg " ]
 check "the executables are static" bash -c '! ldd "$1" >/dev/null 2>&1' _ "$work/prefix/bin/Texmonger"
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish_checks

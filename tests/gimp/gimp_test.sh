@@ -8,13 +8,8 @@ templates=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 command -v gimp >/dev/null || { echo "FAIL: gimp is missing (scripts/test.sh installs it)"; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-gimp.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$(realpath "$0")")/../checks.sh" gimp
 cd "$work"
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
 bytes() { tail -c +$(($2 + 1)) "$1" | head -c "$3"; }  # bytes FILE OFFSET COUNT
 same_bytes() { cmp -s <(bytes "$1" "$2" "$5") <(bytes "$3" "$4" "$5"); }  # FILE1 AT1 FILE2 AT2 COUNT
 differ() { ! same_bytes "$@"; }
@@ -87,5 +82,4 @@ out=$("$tool" p.igb edited-p.dds)
 check "palettized DDS compiled with the warning" [ "$out" = $'\nWarning: every colour of edited-p.dds\'s palette has alpha 255, but p.igb\'s palette had other alpha values; an image editor may have dropped them\n\nCompiled p.igb with edited-p.dds' ]
 check "ps2 indices are GIMP's" same_bytes p.igb 1104 edited-p.dds 1152 4096
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish_checks

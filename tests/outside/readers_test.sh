@@ -13,13 +13,8 @@ for need in "$convert" "$python" nvcompress; do
 done
 "$python" -c 'import PIL' || { echo "FAIL: Pillow is missing"; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-readers.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$(realpath "$0")")/../checks.sh" readers
 cd "$work"
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
 four_cc() { dd if="$1" bs=1 skip=84 count=4 2>/dev/null; }
 rgba() { "$convert" "$1" -depth 8 rgba:- | sha256sum; }
 
@@ -83,5 +78,4 @@ for format in dxt1 dxt5; do
     cd ..
 done
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish_checks

@@ -6,12 +6,7 @@ set -euo pipefail
 tool=$(realpath "$1")
 templates=$(realpath "$2")
 root=$(realpath "$(dirname "$0")/../..")
-work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-recipes.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$(realpath "$0")")/../checks.sh" recipes
 in_readme() { python3 - "$root/README.md" "$1" <<'PY'
 import sys
 readme, recipe = (open(p, encoding="utf-8").read().replace("\r", "") for p in sys.argv[1:])
@@ -47,5 +42,4 @@ check "decompile with every template: $out" [ "$out" = "All decompiled" ]
 out=$(bash "$root/examples/compile-all.sh")
 check "compile with every image: $out" [ "$out" = "All compiled" ]
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish_checks

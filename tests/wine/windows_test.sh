@@ -11,14 +11,10 @@ windows=$(realpath "$1")
 command -v wine >/dev/null || { echo "FAIL: wine is missing (scripts/test.sh installs it)"; exit 1; }
 command -v script >/dev/null || { echo "FAIL: script is missing (Debian's bsdutils)"; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-windows.XXXXXX")
+source "$(dirname "$(realpath "$0")")/../checks.sh" windows
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT  # wine's server too
 wineboot -i >/dev/null 2>&1 </dev/null
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
 
 # The text a console program wrote, without the terminal's control sequences and spaces.
 console_run() {
@@ -59,5 +55,4 @@ out=$(wine "$windows/Texmonger.exe" "$long_igb" "$long_image" </dev/null | tr -d
 check "compile with long paths" [ "$out" = $'\nCompiled '"$long_igb with $long_image" ]
 check "the round trip left the IGB file as it was" cmp -s "$deep/hero.igb" a.igb
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish_checks
