@@ -1,3 +1,5 @@
+#include "front/console.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -5,7 +7,6 @@
 #include <iostream>
 #include <streambuf>
 
-#include "front/console.h"
 #include "transfer/interrupts.h"
 #include "transfer/wide_names.h"
 
@@ -27,7 +28,8 @@ void restore_console() {
     if (g_saved.input_code_page != 0) SetConsoleCP(g_saved.input_code_page);
     if (g_saved.output_code_page != 0) SetConsoleOutputCP(g_saved.output_code_page);
     if (g_saved.has_input_mode) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_saved.input_mode);
-    if (g_saved.has_output_mode) SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), g_saved.output_mode);
+    if (g_saved.has_output_mode)
+        SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), g_saved.output_mode);
 }
 
 // Lines typed at the console, as UTF-8. A line that starts with Ctrl+Z ends the input, as
@@ -71,8 +73,10 @@ std::vector<std::string> program_arguments(int, char**) {
 void prepare_console() {
     g_saved.input_code_page = GetConsoleCP();
     g_saved.output_code_page = GetConsoleOutputCP();
-    g_saved.has_input_mode = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &g_saved.input_mode) != 0;
-    g_saved.has_output_mode = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &g_saved.output_mode) != 0;
+    g_saved.has_input_mode =
+        GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &g_saved.input_mode) != 0;
+    g_saved.has_output_mode =
+        GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &g_saved.output_mode) != 0;
     std::atexit(restore_console);
     call_at_interrupt_exit(restore_console);  // Ctrl+C, Ctrl+Break, a closed window
     SetConsoleOutputCP(CP_UTF8);

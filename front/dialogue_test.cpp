@@ -40,9 +40,10 @@ TEST(RunDialogue, ReadsThreeAnswersFromOneStream) {
         EXPECT_EQ(answers.mode_switch, c.mode_switch);
         EXPECT_EQ(answers.igb, c.igb);
         EXPECT_EQ(answers.image, c.image);
-        EXPECT_EQ(out.str(), c.prompts == 3 ? "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: "
-                                              "Enter dds or bmp name: "
-                                            : "Exporting DDS or BMP? (1) yes, (0) no : ");
+        EXPECT_EQ(out.str(), c.prompts == 3
+                                 ? "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: "
+                                   "Enter dds or bmp name: "
+                                 : "Exporting DDS or BMP? (1) yes, (0) no : ");
     }
 }
 

@@ -52,8 +52,7 @@ std::string shape_text(const TableFault& fault, const std::string& igb) {
         case EntryShape::IncompleteTriple:
             return line + " ends inside a texture_width texture_height texture_offset triple";
         case EntryShape::ZeroWidth:
-            return line + " gives mipmap level " + std::to_string(fault.level) +
-                   " a width of 0";
+            return line + " gives mipmap level " + std::to_string(fault.level) + " a width of 0";
         case EntryShape::WidthNotHalving:
             return line + " gives mipmap level " + std::to_string(fault.level) + " the width " +
                    std::to_string(fault.width) + ", which is not " +
@@ -80,7 +79,8 @@ const char* role_text(FileRole role) {
     return "";
 }
 
-constexpr std::string_view kBmpAdvice = "Save it as a 32-bit BMP with an alpha channel (A8 R8 G8 B8)";
+constexpr std::string_view kBmpAdvice =
+    "Save it as a 32-bit BMP with an alpha channel (A8 R8 G8 B8)";
 
 std::string_view dds_advice(TextureFormat format) {
     switch (format) {
@@ -141,8 +141,9 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
             break;
     }
     print_line(out, fault.name + text);
-    print_line(out, fault.template_refused ? "texmonger-templates --force writes a template that matches"
-                                           : advice);
+    print_line(out, fault.template_refused
+                        ? "texmonger-templates --force writes a template that matches"
+                        : advice);
 }
 
 }  // namespace
@@ -217,8 +218,8 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
             print_line(out, "Could not open " + fault.name);
             break;
         case TransferFaultKind::TooShort:
-            print_line(out, fault.name + " holds " + std::to_string(fault.held) +
-                                " bytes, but " + std::to_string(fault.needed) + " are needed");
+            print_line(out, fault.name + " holds " + std::to_string(fault.held) + " bytes, but " +
+                                std::to_string(fault.needed) + " are needed");
             if (fault.fewer_mipmaps) {
                 print_line(out,
                            "The DDS file has fewer mipmap levels than Texmonger.cfg lists for " +

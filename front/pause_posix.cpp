@@ -1,3 +1,5 @@
+#include "front/pause.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
@@ -6,12 +8,10 @@
 #include <cerrno>
 #include <iterator>
 
-#include "front/pause.h"
-
 namespace {
 
 int g_terminal = -1;
-termios g_saved {};
+termios g_saved{};
 
 void restore_terminal() { tcsetattr(g_terminal, TCSANOW, &g_saved); }
 
@@ -118,7 +118,7 @@ void wait_for_key() {
         close(g_terminal);
         return;
     }
-    struct sigaction previous[std::size(kSignals)] {};
+    struct sigaction previous[std::size(kSignals)]{};
     catch_signals(previous);
     termios raw = g_saved;
     // No ISIG: Ctrl+C is a key like any other here, not a way out that skips the restore.

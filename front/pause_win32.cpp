@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "front/pause.h"
+
+#include <windows.h>
 
 namespace {
 
@@ -25,9 +25,9 @@ bool is_modifier(WORD key) {
 
 void wait_for_key() {
     // The console's own input, even when standard input is redirected.
-    const HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       0, nullptr);
+    const HANDLE console =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (console == INVALID_HANDLE_VALUE) {
         return;  // no console: nobody to wait for
     }

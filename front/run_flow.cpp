@@ -28,8 +28,7 @@ void end_run(const RunConsole& console, bool interactive) {
     }
 }
 
-TransferOutcome transfer(const TextureEntry& entry, RunMode mode,
-                                      const RunValues& run) {
+TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValues& run) {
     const bool decompile = mode == RunMode::Decompile;
     switch (entry.format) {
         case TextureFormat::Ps2:

@@ -6,8 +6,10 @@
 
 // The codes follow the configuration keywords' table, not their names: Dxt5 is 3, Ps2 is 2.
 enum class TextureFormat : int { Dxt1 = 0, Dxt3 = 1, Ps2 = 2, Dxt5 = 3, Ragb = 4 };
-static_assert(static_cast<int>(TextureFormat::Dxt1) == 0 && static_cast<int>(TextureFormat::Dxt3) == 1 &&
-                  static_cast<int>(TextureFormat::Ps2) == 2 && static_cast<int>(TextureFormat::Dxt5) == 3 &&
+static_assert(static_cast<int>(TextureFormat::Dxt1) == 0 &&
+                  static_cast<int>(TextureFormat::Dxt3) == 1 &&
+                  static_cast<int>(TextureFormat::Ps2) == 2 &&
+                  static_cast<int>(TextureFormat::Dxt5) == 3 &&
                   static_cast<int>(TextureFormat::Ragb) == 4,
               "the codes are fixed: stored files and scripts know them");
 

@@ -59,7 +59,9 @@ TEST(LoadTextureEntry, ReportsEachFault) {
         {"a.igb dxt1 8 8 0 .\n", "A.igb", K::NotFound},
         {"a.igb dxt1 8 8 0 .\n", "dir/a.igb", K::NotFound},
         {"a.igb dxt1 8 8 0 .\n", "", K::NotFound},
-        {"b.igb dxt1 8 8 0 .\n\x1a" "a.igb dxt1 8 8 0 .\n", "a.igb", K::NotFound},
+        {"b.igb dxt1 8 8 0 .\n\x1a"
+         "a.igb dxt1 8 8 0 .\n",
+         "a.igb", K::NotFound},
         {"\r\n\r\n", "a.igb", K::NoSpace},
         {"\r", "a.igb", K::NotFound},
         {"b.igb dxt1 8 8 0 .\nnospace\na.igb dxt1 8 8 0 .", "a.igb", K::NoSpace},
@@ -82,8 +84,9 @@ TEST(LoadTextureEntry, ReportsEachFault) {
 }
 
 TEST(ReadTableLine, SplitsLinesInTextMode) {
-    TextureTable table = texture_table_from(
-        std::make_unique<std::istringstream>("one\r\n\ntwo\rthree\nlast\x1a" "after"));
+    TextureTable table =
+        texture_table_from(std::make_unique<std::istringstream>("one\r\n\ntwo\rthree\nlast\x1a"
+                                                                "after"));
     std::vector<std::string> lines;
     std::string_view line;
     while (read_table_line(table, line)) lines.emplace_back(line);

@@ -25,8 +25,8 @@ constexpr std::uint32_t kDdsCapsTexture = 0x1000;
 constexpr std::uint32_t kBmpFileHeaderSize = 14;
 constexpr std::uint32_t kBmpInfoHeaderSize = 108;  // BITMAPV4HEADER, so readers see the alpha
 constexpr std::uint32_t kBiBitfields = 3;
-constexpr std::uint32_t kLcsSrgb = 0x73524742;  // 'sRGB'
-constexpr int kEndpointWords = 9;               // CIEXYZTRIPLE, unused with sRGB
+constexpr std::uint32_t kLcsSrgb = 0x73524742;   // 'sRGB'
+constexpr int kEndpointWords = 9;                // CIEXYZTRIPLE, unused with sRGB
 constexpr std::uint32_t kPixelsPerMetre = 2835;  // 72 dots per inch
 
 void put16(std::string& out, std::uint32_t value) {
@@ -64,8 +64,8 @@ void dds_start(std::string& out, std::uint32_t flags, std::uint32_t width, std::
     put32(out, height);
     put32(out, width);
     put32(out, pitch_or_linear_size);
-    put32(out, 0);     // depth
-    put32(out, 0);     // mipmap count: one level, so the flag is not set
+    put32(out, 0);       // depth
+    put32(out, 0);       // mipmap count: one level, so the flag is not set
     put_zeros(out, 11);  // reserved
     put32(out, kPixelFormatSize);
 }
@@ -103,8 +103,8 @@ std::optional<std::string> palettized_header(const TextureEntry& entry) {
     dds_start(out, kDdsdCaps | kDdsdHeight | kDdsdWidth | kDdsdPitch | kDdsdPixelFormat,
               entry.widths[0], entry.heights[0], entry.widths[0]);
     put32(out, kDdpfPaletteIndexed8);
-    put32(out, 0);  // no FourCC
-    put32(out, 8);  // bits per texel
+    put32(out, 0);      // no FourCC
+    put32(out, 8);      // bits per texel
     put_zeros(out, 4);  // masks
     dds_end(out);
     return out;

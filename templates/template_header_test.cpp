@@ -14,8 +14,10 @@ TEST(TemplateHeader, ReadsBackAsAHeaderItsLineTakes) {
         std::uint64_t data_start;
     };
     const Case cases[] = {
-        {TextureFormat::Dxt1, ImageFileType::Dds, 128}, {TextureFormat::Dxt3, ImageFileType::Dds, 128},
-        {TextureFormat::Dxt5, ImageFileType::Dds, 128}, {TextureFormat::Ps2, ImageFileType::Dds, 128},
+        {TextureFormat::Dxt1, ImageFileType::Dds, 128},
+        {TextureFormat::Dxt3, ImageFileType::Dds, 128},
+        {TextureFormat::Dxt5, ImageFileType::Dds, 128},
+        {TextureFormat::Ps2, ImageFileType::Dds, 128},
         {TextureFormat::Ragb, ImageFileType::Bmp, 122},
     };
     for (const Case& c : cases) {

@@ -96,8 +96,8 @@ bool write_template(const TextureEntry& entry, bool force, std::ostream& out) {
     }
     const std::optional<std::string> header = template_header(entry);
     if (!header) {
-        print_line(out, "Cannot write " + name + ": " + std::to_string(entry.widths[0]) +
-                            " x " + std::to_string(entry.heights[0]) +
+        print_line(out, "Cannot write " + name + ": " + std::to_string(entry.widths[0]) + " x " +
+                            std::to_string(entry.heights[0]) +
                             " does not fit the header's size fields");
         return false;
     }
@@ -142,7 +142,8 @@ int one_template(const Options& options, std::ostream& out) {
     const std::optional<std::uint32_t> width = strict_number(options.words[1]);
     const std::optional<std::uint32_t> height = strict_number(options.words[2]);
     if (keyword.fault || !keyword.fields.empty()) {  // the whole word, nothing after it
-        print_line(out, "Unknown format " + options.words[0] + ": use dxt1, dxt3, dxt5, ps2 or ragb");
+        print_line(out,
+                   "Unknown format " + options.words[0] + ": use dxt1, dxt3, dxt5, ps2 or ragb");
         return 1;
     }
     if (!width || !height) {

@@ -27,8 +27,12 @@ struct SizeCase {
 
 // Sizes around the copy's 1 MiB piece, so a piece boundary never splits or drops a texel.
 const std::vector<SizeCase> kSizes = {
-    {"3", "5", 15}, {"0", "64", 0}, {"64", "0", 0}, {"512", "512", 262144},
-    {"513", "512", 262656}, {"0256", "256", 65536},
+    {"3", "5", 15},
+    {"0", "64", 0},
+    {"64", "0", 0},
+    {"512", "512", 262144},
+    {"513", "512", 262656},
+    {"0256", "256", 65536},
     {"65536", "65537", 65536},  // the texel count wraps in 32 bits
 };
 
@@ -41,7 +45,8 @@ TEST_F(Argb, DecompileUsesTheTemplatesFirst54BytesAndNeverFlipsRows) {
         write(c.width + c.height + ".bmp", pattern_bytes(80, 3));  // longer than 54 bytes
         write("a.bmp", "an older image");
         ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.bmp"}).out, decompiled("a.igb", "a.bmp"));
-        EXPECT_EQ(read("a.bmp"), pattern_bytes(54, 3) + swapped_texels(igb.substr(100, 4 * c.texels)));
+        EXPECT_EQ(read("a.bmp"),
+                  pattern_bytes(54, 3) + swapped_texels(igb.substr(100, 4 * c.texels)));
     }
 }
 

@@ -105,8 +105,8 @@ TEST_F(CommandLine, InteractiveCompileEndsWithThePause) {
 
 // Names are UTF-8 on Linux and reach Windows's file system as UTF-16: neither loses them.
 TEST_F(CommandLine, NamesOutsideAsciiWork) {
-    const std::string igb = "h\xC3\xA9ros-\xE9\x9B\xAA.igb";   // "héros-雪.igb"
-    const std::string image = "\xC3\xA9t\xC3\xA9.dds";           // "été.dds"
+    const std::string igb = "h\xC3\xA9ros-\xE9\x9B\xAA.igb";  // "héros-雪.igb"
+    const std::string image = "\xC3\xA9t\xC3\xA9.dds";        // "été.dds"
     write("Texmonger.cfg", igb + " dxt1 8 8 16 .\n");
     write(igb, igb_);
     ToolRun run = texmonger({"-xdds", igb, image});

@@ -69,13 +69,25 @@ TEST_F(Dxt, TemplateNamesComeFromTheFieldTexts) {
 
 TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
     // DXT3 and DXT5 levels have the same sizes, so they lie at the same places.
-    const std::vector<Level> dxt3_dxt5_chain =
-        chain_table({{128, 65536}, {65664, 16384}, {82048, 4096}, {86144, 1024}, {87168, 256},
-                     {87424, 64}, {87488, 16}, {87504, 4}, {87508, 1}});
+    const std::vector<Level> dxt3_dxt5_chain = chain_table({{128, 65536},
+                                                            {65664, 16384},
+                                                            {82048, 4096},
+                                                            {86144, 1024},
+                                                            {87168, 256},
+                                                            {87424, 64},
+                                                            {87488, 16},
+                                                            {87504, 4},
+                                                            {87508, 1}});
     const std::vector<CompileCase> cases = {
-        full_chain("dxt1", chain_table({{128, 32768}, {32896, 8192}, {41088, 2048},
-                                        {43136, 512}, {43648, 128}, {43776, 32}, {43808, 8},
-                                        {43816, 2}, {43818, 0}})),
+        full_chain("dxt1", chain_table({{128, 32768},
+                                        {32896, 8192},
+                                        {41088, 2048},
+                                        {43136, 512},
+                                        {43648, 128},
+                                        {43776, 32},
+                                        {43808, 8},
+                                        {43816, 2},
+                                        {43818, 0}})),
         full_chain("DXT5", dxt3_dxt5_chain),
         full_chain("dxt3", dxt3_dxt5_chain),
         {"dxt1 256 256 4096 64 64 50000 .", {{128, 32768, 4096}, {41088, 2048, 50000}}},
@@ -123,8 +135,8 @@ TEST_F(Dxt, CompileGrowsAnIgbThatEndsBeforeTheBlock) {
     write("a.dds", pattern_bytes(128 + 32, 10));
     write("Texmonger.cfg", "a.igb dxt1 8 8 8 .\n");
     ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
-    EXPECT_EQ(read("a.igb"), std::string("short") + std::string(3, '\0') +
-                                 pattern_bytes(160, 10).substr(128));
+    EXPECT_EQ(read("a.igb"),
+              std::string("short") + std::string(3, '\0') + pattern_bytes(160, 10).substr(128));
 }
 
 }  // namespace

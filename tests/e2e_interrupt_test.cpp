@@ -60,8 +60,10 @@ public:
     }
     ~ScopedEnvironment() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->was_set) setenv(it->name, it->value.c_str(), 1);
-            else unsetenv(it->name);
+            if (it->was_set)
+                setenv(it->name, it->value.c_str(), 1);
+            else
+                unsetenv(it->name);
         }
     }
 
@@ -100,8 +102,8 @@ TEST_F(Interrupt, ADecompileStoppedBySignalLeavesNoTemporaryFileAndKeepsTheOldIm
     if (!running) GTEST_SKIP() << "the Decompile ended before the signal: not tested";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_EQ(out, "");
-    EXPECT_EQ(listing(), (std::vector<std::string>{"81924096.bmp", "Texmonger.cfg", "big.bmp",
-                                                   "big.igb"}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"81924096.bmp", "Texmonger.cfg", "big.bmp", "big.igb"}));
     EXPECT_EQ(read("big.bmp"), "an older image");
 }
 
@@ -110,13 +112,13 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
         int signal_number;
         std::chrono::microseconds delay;
     };
-    const Case cases[] = {{SIGINT, 2ms}, {SIGINT, 30ms}, {SIGINT, 100ms},
+    const Case cases[] = {{SIGINT, 2ms},   {SIGINT, 30ms},   {SIGINT, 100ms},
                           {SIGTERM, 50ms}, {SIGTERM, 150ms}, {SIGHUP, 60ms}};
     const std::string old_igb = pattern_bytes(1024, 2);
     int tested = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.signal_number) + " after " +
-                     std::to_string(c.delay.count()) + " us");
+        SCOPED_TRACE(std::to_string(c.signal_number) + " after " + std::to_string(c.delay.count()) +
+                     " us");
         write("Texmonger.cfg", "big.igb dxt5 8192 16384 1024 .\n");
         write("big.igb", old_igb);
         write_big(path("big.dds"), pattern_bytes(128, 4));
@@ -137,7 +139,8 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
         }
         EXPECT_FALSE(has_temporary_file(listing()));
     }
-    std::printf("%d of %zu Compiles were still running at their signal\n", tested, std::size(cases));
+    std::printf("%d of %zu Compiles were still running at their signal\n", tested,
+                std::size(cases));
     if (tested == 0) GTEST_SKIP() << "every Compile ended before its signal: not tested";
 }
 
@@ -158,10 +161,16 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
         std::string new_igb;    // a.igb once compiled
     };
     const Case cases[] = {
-        {"a.igb ragb 16 16 1000 .", {"-xdds", "a.igb", "a.bmp"}, decompiled("a.igb", "a.bmp"),
-         header + swapped_texels(igb.substr(1000, 1024)), igb},
-        {"a.igb ragb 16 16 2500 .", {"a.igb", "in.bmp"}, compiled("a.igb", "in.bmp"),
-         "an older image", igb.substr(0, 2500) + swapped_texels(image.substr(54))},  // grows
+        {"a.igb ragb 16 16 1000 .",
+         {"-xdds", "a.igb", "a.bmp"},
+         decompiled("a.igb", "a.bmp"),
+         header + swapped_texels(igb.substr(1000, 1024)),
+         igb},
+        {"a.igb ragb 16 16 2500 .",
+         {"a.igb", "in.bmp"},
+         compiled("a.igb", "in.bmp"),
+         "an older image",
+         igb.substr(0, 2500) + swapped_texels(image.substr(54))},  // grows
     };
     for (const Case& c : cases) {
         write("Texmonger.cfg", c.cfg + "\n");
@@ -219,11 +228,21 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
     };
     const Case cases[] = {
         {"the image's header", {"a.igb", "x.dds"}, "x.dds:10", "\nCould not read x.dds\n", true},
-        {"the image's first piece", {"a.igb", "x.dds"}, "x.dds:1000", "\nCould not read x.dds\n", true},
-        {"the image's second piece", {"a.igb", "x.dds"}, "x.dds:1500000",
-         "\nCould not read x.dds\na.igb may be partly patched; restore it from your backup\n", false},
-        {"the IGB file on Decompile", {"-xdds", "a.igb", "a.dds"}, "a.igb:2000000",
-         "\nCould not read a.igb\n", true},
+        {"the image's first piece",
+         {"a.igb", "x.dds"},
+         "x.dds:1000",
+         "\nCould not read x.dds\n",
+         true},
+        {"the image's second piece",
+         {"a.igb", "x.dds"},
+         "x.dds:1500000",
+         "\nCould not read x.dds\na.igb may be partly patched; restore it from your backup\n",
+         false},
+        {"the IGB file on Decompile",
+         {"-xdds", "a.igb", "a.dds"},
+         "a.igb:2000000",
+         "\nCould not read a.igb\n",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -116,7 +116,8 @@ TEST_F(Replace, AReplacedImageKeepsItsPermissionsAndLinks) {
             const fs::path exe = folder_ / "Texmonger";
             fs::copy_file(tool_command().back(), exe);
             ASSERT_EQ(chmod(exe.c_str(), 0755), 0);
-            RunningTool tool = start_tool(folder_, {"-xdds", "a.igb", c.image}, kNobody, exe.string());
+            RunningTool tool =
+                start_tool(folder_, {"-xdds", "a.igb", c.image}, kNobody, exe.string());
             int status = 0;
             run.out = finish_tool(tool, status);
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +20,8 @@ namespace e2e {
 
 bool windows_runner() {
     const char* runner = std::getenv("TEXMONGER_RUNNER");
-    return runner != nullptr && fs::path(runner).filename().string().find("wine") != std::string::npos;
+    return runner != nullptr &&
+           fs::path(runner).filename().string().find("wine") != std::string::npos;
 }
 
 namespace {
@@ -101,8 +102,7 @@ std::vector<std::string> tool_command(Program program) {
     return command;
 }
 
-void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments,
-               Program program) {
+void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments, Program program) {
     std::vector<std::string> command = tool_command(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
     if (chdir(folder.c_str()) != 0) _exit(126);
@@ -112,8 +112,8 @@ void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments
 }
 
 ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& arguments,
-                 const std::string& input, int timeout_seconds,
-                 std::uint64_t file_size_limit, Program program) {
+                 const std::string& input, int timeout_seconds, std::uint64_t file_size_limit,
+                 Program program) {
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <sys/types.h>
 
 #include <cstdint>
@@ -79,7 +78,8 @@ protected:
     }
     std::string read(const std::string& name) const { return read_file(path(name)); }
     bool exists(const std::string& name) const { return fs::exists(path(name)); }
-    ToolRun texmonger(const std::vector<std::string>& arguments, const std::string& input = "") const {
+    ToolRun texmonger(const std::vector<std::string>& arguments,
+                      const std::string& input = "") const {
         return run_tool(folder_, arguments, input);
     }
     ToolRun templates(const std::vector<std::string>& arguments) const {

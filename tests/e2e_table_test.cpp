@@ -37,7 +37,9 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndTouchesNothing) {
         {"", kNotFound},
         {"b.igb dxt1 8 8 0 .\n", kNotFound},
         {"A.igb dxt1 8 8 0 .\ndir/a.igb dxt1 8 8 0 .\n", kNotFound},
-        {"b.igb dxt1 8 8 0 .\n\x1a" "a.igb dxt1 8 8 0 .\n", kNotFound},
+        {"b.igb dxt1 8 8 0 .\n\x1a"
+         "a.igb dxt1 8 8 0 .\n",
+         kNotFound},
         {"\na.igb dxt1 8 8 0 .\n", kNoSpace},
         {"other\na.igb dxt1 8 8 0 .\n", kNoSpace},
         {" a.igb dxt1 8 8 0 .\n", kNoSpace},
@@ -51,8 +53,10 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndTouchesNothing) {
         {"a.igb dxt1 " + hundred_fields() + ".\n", kConfigured},
         {"a.igb ragb 8 8 0 16 .\n", kOneOffset},
         {"a.igb ragb 8 8 0 . \n", kOneOffset},
-        {"a.igb dxt1 .\n", unfollowable("lists no texture_width texture_height texture_offset triple")},
-        {"a.igb dxt1 \n", unfollowable("lists no texture_width texture_height texture_offset triple")},
+        {"a.igb dxt1 .\n",
+         unfollowable("lists no texture_width texture_height texture_offset triple")},
+        {"a.igb dxt1 \n",
+         unfollowable("lists no texture_width texture_height texture_offset triple")},
         {"a.igb dxt5 8 8 .\n",
          unfollowable("ends inside a texture_width texture_height texture_offset triple")},
         {"a.igb dxt1 8 8 0 4 4 .\n",
@@ -65,9 +69,11 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndTouchesNothing) {
         {"a.igb dxt1 0 0 0 1 1 32 .\n",
          unfollowable("gives mipmap level 1 the width 1, which is not 0 halved one or more times")},
         {"a.igb ps2 8 8 0 64\n",
-         unfollowable("needs four fields: texture_width texture_height palette_offset texture_offset")},
+         unfollowable(
+             "needs four fields: texture_width texture_height palette_offset texture_offset")},
         {"a.igb ps2 \n",
-         unfollowable("needs four fields: texture_width texture_height palette_offset texture_offset")},
+         unfollowable(
+             "needs four fields: texture_width texture_height palette_offset texture_offset")},
         {"a.igb ragb 8 8 .\n",
          unfollowable("needs three fields: texture_width texture_height texture_offset")},
     };
@@ -105,7 +111,8 @@ TEST_F(TableFaults, LinesAfterTheMatchAndCrLfPlayNoPart) {
         SCOPED_TRACE(cfg);
         write("Texmonger.cfg", cfg);
         std::filesystem::remove(path("a.dds"));
-        const std::string templ = cfg.find("0008") != std::string::npos ? "00088dxt1.dds" : "88dxt1.dds";
+        const std::string templ =
+            cfg.find("0008") != std::string::npos ? "00088dxt1.dds" : "88dxt1.dds";
         write(templ, pattern_bytes(128, 5));
         const ToolRun run = texmonger({"-xdds", "a.igb", "a.dds"});
         EXPECT_EQ(run.out, decompiled("a.igb", "a.dds"));

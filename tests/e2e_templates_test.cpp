@@ -11,8 +11,8 @@ std::uint32_t u32(const std::string& bytes, std::size_t at) {
 }
 
 std::uint32_t u16(const std::string& bytes, std::size_t at) {
-    return static_cast<unsigned char>(bytes.at(at)) |
-           static_cast<unsigned char>(bytes.at(at + 1)) << 8;
+    return static_cast<unsigned char>(bytes.at(at)) | static_cast<unsigned char>(bytes.at(at + 1))
+                                                          << 8;
 }
 
 class Templates : public ToolTest {};
@@ -87,7 +87,7 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
     EXPECT_EQ(u32(bmp, 58), 0x0000FF00u);
     EXPECT_EQ(u32(bmp, 62), 0x000000FFu);
     EXPECT_EQ(u32(bmp, 66), 0xFF000000u);
-    EXPECT_EQ(u32(bmp, 70), 0x73524742u);  // LCS_sRGB
+    EXPECT_EQ(u32(bmp, 70), 0x73524742u);                  // LCS_sRGB
     EXPECT_EQ(bmp.substr(74, 48), std::string(48, '\0'));  // endpoints and gamma
 }
 
@@ -115,25 +115,33 @@ TEST_F(Templates, CommandLineFormParsesNumbersStrictly) {
         {{"dxt5", "512", "256"}, "Written: 512256dxt5.dds\n", 0},
         {{"RAGB", "0064", "64"}, "Written: 006464.bmp\n", 0},
         {{"dxt5", "512px", "256"},
-         "Width and height must be decimal numbers below 4294967296, not 512px\n", 1},
+         "Width and height must be decimal numbers below 4294967296, not 512px\n",
+         1},
         {{"ps2", "64", "-1"},
-         "Width and height must be decimal numbers below 4294967296, not -1\n", 1},
+         "Width and height must be decimal numbers below 4294967296, not -1\n",
+         1},
         {{"ps2", "64", "4294967296"},
-         "Width and height must be decimal numbers below 4294967296, not 4294967296\n", 1},
+         "Width and height must be decimal numbers below 4294967296, not 4294967296\n",
+         1},
         {{"dxt2", "8", "8"}, "Unknown format dxt2: use dxt1, dxt3, dxt5, ps2 or ragb\n", 1},
         {{"dxt1 junk", "8", "8"},
-         "Unknown format dxt1 junk: use dxt1, dxt3, dxt5, ps2 or ragb\n", 1},
+         "Unknown format dxt1 junk: use dxt1, dxt3, dxt5, ps2 or ragb\n",
+         1},
         {{"ragb", "70000", "70000"},
-         "Cannot write 7000070000.bmp: 70000 x 70000 does not fit the header's size fields\n", 1},
+         "Cannot write 7000070000.bmp: 70000 x 70000 does not fit the header's size fields\n",
+         1},
         {{"ragb", "2147483647", "2147483647"},
          "Cannot write 21474836472147483647.bmp: 2147483647 x 2147483647 does not fit the "
-         "header's size fields\n", 1},
+         "header's size fields\n",
+         1},
         {{"dxt3", "4294967295", "4294967295"},
          "Cannot write 42949672954294967295dxt3.dds: 4294967295 x 4294967295 does not fit the "
-         "header's size fields\n", 1},
+         "header's size fields\n",
+         1},
         {{"dxt1", "131072", "131072"},
          "Cannot write 131072131072dxt1.dds: 131072 x 131072 does not fit the header's size "
-         "fields\n", 1},
+         "fields\n",
+         1},
     };
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.arguments[1]);

@@ -16,7 +16,8 @@ inline void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
 // A DDS header of `length` bytes: "DDS ", size 124, the sides, the pixel format's flags
 // and FourCC, and with "DX10" the DXGI format at byte 128.
 inline std::string dds(std::uint32_t flags, const char* four_cc, std::uint32_t width = 64,
-                std::uint32_t height = 32, std::uint32_t dxgi = 0, std::size_t length = 148) {
+                       std::uint32_t height = 32, std::uint32_t dxgi = 0,
+                       std::size_t length = 148) {
     std::string bytes(length, '\0');
     bytes.replace(0, 4, "DDS ");
     put32(bytes, 4, 124);
@@ -29,9 +30,10 @@ inline std::string dds(std::uint32_t flags, const char* four_cc, std::uint32_t w
 }
 
 // A BMP file header and information header of `length` bytes, masks from byte 54.
-inline std::string bmp(std::uint32_t info_size = 40, std::uint32_t offset = 54, std::int32_t width = 8,
-                std::int32_t height = 4, std::uint32_t bits = 32, std::uint32_t compression = 0,
-                const std::vector<std::uint32_t>& masks = {}, std::size_t length = 160) {
+inline std::string bmp(std::uint32_t info_size = 40, std::uint32_t offset = 54,
+                       std::int32_t width = 8, std::int32_t height = 4, std::uint32_t bits = 32,
+                       std::uint32_t compression = 0, const std::vector<std::uint32_t>& masks = {},
+                       std::size_t length = 160) {
     std::string bytes(length, '\0');
     bytes.replace(0, 2, "BM");
     put32(bytes, 10, offset);

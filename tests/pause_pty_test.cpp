@@ -105,7 +105,7 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         close(out);
 
-        termios after {};
+        termios after{};
         ASSERT_EQ(tcgetattr(slave_, &after), 0);
         EXPECT_EQ(after.c_lflag, before_.c_lflag);
         EXPECT_EQ(after.c_iflag, before_.c_iflag);
@@ -118,7 +118,7 @@ protected:
     int master_ = -1;
     int slave_ = -1;
     std::string slave_name_;
-    termios before_ {};
+    termios before_{};
 };
 
 // Every key ends the pause whole, and none of its bytes is left for the shell.

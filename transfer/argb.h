@@ -16,11 +16,9 @@ inline constexpr std::uint64_t kTexelBytes = 4;
 [[nodiscard]] std::string bmp_template_name(const TextureEntry& entry);
 
 // Writes the texels out of the IGB file, swapped, as a new BMP behind the template's header.
-[[nodiscard]] TransferOutcome decompile_argb(const TextureEntry& entry,
-                                                          const std::string& igb,
-                                                          const std::string& image);
+[[nodiscard]] TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
+                                             const std::string& image);
 
 // Writes the BMP's texels, swapped, over the block in the IGB file.
-[[nodiscard]] TransferOutcome compile_argb(const TextureEntry& entry,
-                                                        const std::string& igb,
-                                                        const std::string& image);
+[[nodiscard]] TransferOutcome compile_argb(const TextureEntry& entry, const std::string& igb,
+                                           const std::string& image);

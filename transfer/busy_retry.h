@@ -18,9 +18,9 @@ inline constexpr unsigned long kErrorUnableToMoveReplacement = 1176;
 // Calls `attempt` (which returns 0 for success, or else an error code) until it succeeds,
 // fails with an error that is not a busy one, or has been retried for about `budget`.
 template <class Attempt>
-[[nodiscard]] bool retry_while_busy(Attempt attempt,
-                                    std::chrono::milliseconds budget = std::chrono::seconds(2),
-                                    std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
+[[nodiscard]] bool retry_while_busy(
+    Attempt attempt, std::chrono::milliseconds budget = std::chrono::seconds(2),
+    std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
     for (std::chrono::milliseconds waited{0};; waited += step) {
         const unsigned long error = attempt();
         if (error == 0) return true;

@@ -33,7 +33,8 @@ TEST(RetryWhileBusy, RetriesBusyErrorsWithinItsBudgetOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.failures) + " x " + std::to_string(c.error));
         FlakyRename rename{c.failures, c.error};
-        EXPECT_EQ(retry_while_busy(std::ref(rename), milliseconds(10), milliseconds(1)), c.succeeds);
+        EXPECT_EQ(retry_while_busy(std::ref(rename), milliseconds(10), milliseconds(1)),
+                  c.succeeds);
         EXPECT_EQ(rename.calls, c.calls);
     }
 }

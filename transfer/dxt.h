@@ -30,12 +30,10 @@ inline constexpr std::uint64_t kDdsHeaderBytes = 128;
 void copy_dds_header(TransferPlan& plan);
 
 // Writes level 0 out of the IGB file as a new DDS file behind the template's header.
-[[nodiscard]] TransferOutcome decompile_dxt(const TextureEntry& entry,
-                                                         const std::string& igb,
-                                                         const std::string& image);
+[[nodiscard]] TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
+                                            const std::string& image);
 
 // Writes every listed level of the DDS file over its place in the IGB file. A later level's
 // width says which level of the DDS file's chain it takes.
-[[nodiscard]] TransferOutcome compile_dxt(const TextureEntry& entry,
-                                                       const std::string& igb,
-                                                       const std::string& image);
+[[nodiscard]] TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
+                                          const std::string& image);

@@ -22,7 +22,7 @@ struct ChainRow {
 
 TEST(DxtLevels, FullChainOf256MatchesTheLayoutTable) {
     const ChainRow rows[] = {
-        {256, 128, 32768, 128, 65536}, {128, 32896, 8192, 65664, 16384},
+        {256, 128, 32768, 128, 65536},  {128, 32896, 8192, 65664, 16384},
         {64, 41088, 2048, 82048, 4096}, {32, 43136, 512, 86144, 1024},
         {16, 43648, 128, 87168, 256},   {8, 43776, 32, 87424, 64},
         {4, 43808, 8, 87488, 16},       {2, 43816, 2, 87504, 4},
@@ -40,9 +40,12 @@ TEST(DxtLevels, FullChainOf256MatchesTheLayoutTable) {
         const std::uint32_t p5 = k == 0 ? 0 : dxt_level_position(dxt5, k);
         EXPECT_EQ(kDdsHeaderBytes + p1, rows[k].dxt1_start);
         EXPECT_EQ(kDdsHeaderBytes + p5, rows[k].dxt5_start);
-        EXPECT_EQ(dxt_level_size(rows[k].width, rows[k].width, TextureFormat::Dxt1), rows[k].dxt1_size);
-        EXPECT_EQ(dxt_level_size(rows[k].width, rows[k].width, TextureFormat::Dxt5), rows[k].dxt5_size);
-        EXPECT_EQ(dxt_level_size(rows[k].width, rows[k].width, TextureFormat::Dxt3), rows[k].dxt5_size);
+        EXPECT_EQ(dxt_level_size(rows[k].width, rows[k].width, TextureFormat::Dxt1),
+                  rows[k].dxt1_size);
+        EXPECT_EQ(dxt_level_size(rows[k].width, rows[k].width, TextureFormat::Dxt5),
+                  rows[k].dxt5_size);
+        EXPECT_EQ(dxt_level_size(rows[k].width, rows[k].width, TextureFormat::Dxt3),
+                  rows[k].dxt5_size);
     }
 }
 
@@ -55,12 +58,12 @@ struct PositionCase {
 TEST(DxtLevels, PositionsComeFromLevelZerosSidesAlone) {
     using F = TextureFormat;
     const PositionCase cases[] = {
-        {F::Dxt1, "256 256 0 64 64 0 ", 40960},   // a skipped level
-        {F::Dxt1, "256 64 0 128 32 0 ", 8192},    // not square
-        {F::Dxt1, "256 64 0 128 1 0 ", 8192},     // a later height plays no part
-        {F::Dxt5, "96 96 0 1 1 0 ", 12287},       // log2(96) = 6.58 rounds to 7 levels
-        {F::Dxt5, "96 96 0 3 3 0 ", 12276},       // log2(32) = 5 levels
-        {F::Dxt1, "3 3 0 1 1 0 ", 5},             // 2 levels: (9 + 2) / 2, halved at the end
+        {F::Dxt1, "256 256 0 64 64 0 ", 40960},  // a skipped level
+        {F::Dxt1, "256 64 0 128 32 0 ", 8192},   // not square
+        {F::Dxt1, "256 64 0 128 1 0 ", 8192},    // a later height plays no part
+        {F::Dxt5, "96 96 0 1 1 0 ", 12287},      // log2(96) = 6.58 rounds to 7 levels
+        {F::Dxt5, "96 96 0 3 3 0 ", 12276},      // log2(32) = 5 levels
+        {F::Dxt1, "3 3 0 1 1 0 ", 5},            // 2 levels: (9 + 2) / 2, halved at the end
         {F::Dxt5, "4294967295 1 0 1 1 0 ", 1431655748u},  // 32 terms wrap in 32 bits
     };
     for (const PositionCase& c : cases) {

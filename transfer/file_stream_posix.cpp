@@ -1,3 +1,5 @@
+#include "transfer/file_stream.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -6,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-
-#include "transfer/file_stream.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ std::string final_target(const std::string& name) {
         if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             return current;
         }
-        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1,
+                         '\0');
         const ssize_t length = readlink(current.c_str(), link.data(), link.size());
         if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
             return current;
@@ -240,8 +241,8 @@ PathKind path_kind(const std::string& name) {
 bool same_file(const std::string& first, const std::string& second) {
     struct stat a {};
     struct stat b {};
-    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 bool replace_file(const std::string& finished, const std::string& target) {

@@ -1,11 +1,12 @@
-#include <algorithm>
+#include "transfer/file_stream.h"
+
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
 #include "transfer/busy_retry.h"
-#include "transfer/file_stream.h"
 #include "transfer/wide_names.h"
 
 namespace {
@@ -27,7 +28,8 @@ FileStream open_with(const std::string& name, DWORD access, DWORD disposition) {
 
 bool seek_to(FileStream& stream, std::uint64_t position) {
     if (stream.failed) return false;
-    if (stream.position == position) return true;  // devices cannot seek; sequential copies never need to
+    // Devices cannot seek; sequential copies never need to.
+    if (stream.position == position) return true;
     LARGE_INTEGER target;
     target.QuadPart = static_cast<LONGLONG>(position);
     if (!SetFilePointerEx(handle_of(stream), target, nullptr, FILE_BEGIN)) {
@@ -42,9 +44,9 @@ std::size_t last_separator(const std::string& name) { return name.find_last_of("
 
 BY_HANDLE_FILE_INFORMATION identity(const std::string& name, bool& ok) {
     BY_HANDLE_FILE_INFORMATION info{};
-    const HANDLE handle =
-        CreateFileW(wide_name(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(wide_name(name).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ok = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     return info;
@@ -71,14 +73,16 @@ FileStream open_existing_for_writing(const std::string& name) {
 FileStream create_beside(const std::string& target, std::string& temp_name) {
     static std::atomic<unsigned> counter{0};
     const std::size_t separator = last_separator(target);
-    const std::string folder = separator == std::string::npos ? "" : target.substr(0, separator + 1);
+    const std::string folder =
+        separator == std::string::npos ? "" : target.substr(0, separator + 1);
     std::string base = separator == std::string::npos ? target : target.substr(separator + 1);
     // A name part holds at most 255 UTF-16 units, and no more than its UTF-8 bytes: keep
     // the temporary name within that, cut at a character's start.
     constexpr std::size_t kAdded = 32;
     if (base.size() + kAdded > 255) {
         base.resize(255 - kAdded);
-        while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80) base.pop_back();
+        while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80)
+            base.pop_back();
         if (!base.empty() && static_cast<unsigned char>(base.back()) >= 0xC0) base.pop_back();
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -95,14 +99,16 @@ bool regular_file_size(const FileStream& stream, std::uint64_t& size) {
     LARGE_INTEGER length{};
     if (stream.failed || GetFileType(handle_of(stream)) != FILE_TYPE_DISK ||
         !GetFileInformationByHandle(handle_of(stream), &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !GetFileSizeEx(handle_of(stream), &length)) {
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !GetFileSizeEx(handle_of(stream), &length)) {
         return false;
     }
     size = static_cast<std::uint64_t>(length.QuadPart);
     return true;
 }
 
-std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes, std::size_t count) {
+std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes,
+                        std::size_t count) {
     if (!seek_to(stream, position)) return 0;
     std::size_t done = 0;
     while (done < count) {
@@ -119,13 +125,15 @@ std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes,
     return done;
 }
 
-bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes, std::size_t count) {
+bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
+                  std::size_t count) {
     if (!seek_to(stream, position)) return false;
     std::size_t done = 0;
     while (done < count) {
         DWORD put = 0;
         if (!WriteFile(handle_of(stream), static_cast<const char*>(bytes) + done,
-                       static_cast<DWORD>(count - done), &put, nullptr) || put == 0) {
+                       static_cast<DWORD>(count - done), &put, nullptr) ||
+            put == 0) {
             stream.failed = true;
             return false;
         }
@@ -171,13 +179,13 @@ bool close_stream(FileStream& stream) {
 }
 
 PathKind path_kind(const std::string& name) {
-    const HANDLE handle =
-        CreateFileW(wide_name(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(wide_name(name).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing
-                                                                               : PathKind::Other;
+                                                                              : PathKind::Other;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
@@ -236,8 +244,9 @@ bool same_file(const std::string& first, const std::string& second) {
         return a.id.VolumeSerialNumber == b.id.VolumeSerialNumber &&
                std::memcmp(&a.id.FileId, &b.id.FileId, sizeof a.id.FileId) == 0;
     }
-    return !a.final_path.empty() && CompareStringOrdinal(a.final_path.c_str(), -1,
-                                                         b.final_path.c_str(), -1, TRUE) == CSTR_EQUAL;
+    return !a.final_path.empty() &&
+           CompareStringOrdinal(a.final_path.c_str(), -1, b.final_path.c_str(), -1, TRUE) ==
+               CSTR_EQUAL;
 }
 
 std::string final_target(const std::string& name) {
@@ -247,16 +256,17 @@ std::string final_target(const std::string& name) {
         return name;
     }
     // A symbolic link stays a link: the file it leads to is the one replaced.
-    const HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return name;
     std::wstring final_path(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(handle, final_path.data(),
-                                             static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
+    DWORD length = GetFinalPathNameByHandleW(
+        handle, final_path.data(), static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
     if (length >= final_path.size()) {
         final_path.resize(length + 1);
-        length = GetFinalPathNameByHandleW(handle, final_path.data(),
-                                           static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
+        length = GetFinalPathNameByHandleW(
+            handle, final_path.data(), static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
     }
     CloseHandle(handle);
     if (length == 0 || length >= final_path.size()) return name;
@@ -291,7 +301,8 @@ unsigned long error_unless(BOOL ok) { return ok ? 0 : GetLastError(); }
 void restore_from_backup(const std::wstring& target, const std::wstring& backup) {
     if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
         GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        (void)retry_while_busy([&] { return error_unless(MoveFileExW(backup.c_str(), target.c_str(), 0)); });
+        (void)retry_while_busy(
+            [&] { return error_unless(MoveFileExW(backup.c_str(), target.c_str(), 0)); });
     }
 }
 

@@ -54,4 +54,3 @@ std::optional<ImageMismatch> check_image_header(const ImageHeader& header,
     }
     return std::nullopt;
 }
-

@@ -18,9 +18,9 @@ struct ImageExpectation {
 // Why a real header cannot go with the line, in the order the checks are made.
 enum class ImageMismatch {
     DamagedHeader,
-    BmpForDdsLine,     // a BMP file for a dxt or ps2 line
-    DdsForBmpLine,     // a DDS file for a ragb line
-    WrongDdsKind,      // a DDS whose kind the line does not take
+    BmpForDdsLine,  // a BMP file for a dxt or ps2 line
+    DdsForBmpLine,  // a DDS file for a ragb line
+    WrongDdsKind,   // a DDS whose kind the line does not take
     WrongSize,
     NotBgraWithAlpha,  // a BMP that is not 32 bits of blue, green, red and alpha
     TopDownRows,
@@ -30,4 +30,3 @@ enum class ImageMismatch {
 // a real one passes: its file is handled as the fixed layout says.
 [[nodiscard]] std::optional<ImageMismatch> check_image_header(const ImageHeader& header,
                                                               const ImageExpectation& expected);
-

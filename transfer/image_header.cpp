@@ -118,8 +118,8 @@ ImageHeader read_bmp(const Bytes& bytes, std::uint64_t file_size) {
                                : static_cast<std::uint32_t>(height);
     const bool masks_bgra = bytes.u32(kMasksStart) == 0x00FF0000u &&
                             bytes.u32(kMasksStart + 4) == 0x0000FF00u &&
-                            bytes.u32(kMasksStart + 8) == 0x000000FFu &&
-                            has_alpha_mask && bytes.u32(kMasksStart + 12) == 0xFF000000u;
+                            bytes.u32(kMasksStart + 8) == 0x000000FFu && has_alpha_mask &&
+                            bytes.u32(kMasksStart + 12) == 0xFF000000u;
     header.bgra_with_alpha =
         bytes.u16(28) == 32 && (compression == kBiRgb || (bitfields && masks_bgra));
     return header;

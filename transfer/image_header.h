@@ -22,7 +22,7 @@ struct ImageHeader {
     bool damaged = false;
     std::uint64_t data_start = 0;  // the first byte after the header (and its extension)
     std::uint32_t width = 0;
-    std::uint32_t height = 0;      // rows, whichever way they run
+    std::uint32_t height = 0;  // rows, whichever way they run
     // DDS: "DXT1" to "DXT5", "palettized", "uncompressed", "DXGI format N", a printable
     // FourCC as its four characters, or "FourCC 0x" and eight hex digits.
     std::string dds_kind;

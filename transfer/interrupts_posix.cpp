@@ -1,6 +1,6 @@
-#include <signal.h>
-
 #include "transfer/interrupts.h"
+
+#include <signal.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
+#include "transfer/interrupts.h"
+
 #include <windows.h>
 
 #include <atomic>
-
-#include "transfer/interrupts.h"
 
 namespace {
 

@@ -16,7 +16,8 @@ TEST(LongPathForm, PrefixesLongPathsOnly) {
         {L"C:\\Modding\\hero.igb", L"C:\\Modding\\hero.igb"},
         {L"C:\\" + just_short.substr(3), L"C:\\" + just_short.substr(3)},
         {folder + L"\\hero.dds", L"\\\\?\\" + folder + L"\\hero.dds"},
-        {share + L"\\hero.dds", L"\\\\?\\UNC\\server\\share\\" + std::wstring(240, L's') + L"\\hero.dds"},
+        {share + L"\\hero.dds",
+         L"\\\\?\\UNC\\server\\share\\" + std::wstring(240, L's') + L"\\hero.dds"},
         {L"\\\\?\\" + folder, L"\\\\?\\" + folder},
         {L"\\\\.\\" + folder, L"\\\\.\\" + folder},
     };

@@ -15,12 +15,10 @@ inline constexpr std::uint64_t kPaletteBytes = 1024;
 [[nodiscard]] std::string ps2_template_name(const TextureEntry& entry);
 
 // Writes the palette and the indices out of the IGB file as a new DDS file.
-[[nodiscard]] TransferOutcome decompile_ps2(const TextureEntry& entry,
-                                                         const std::string& igb,
-                                                         const std::string& image);
+[[nodiscard]] TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
+                                            const std::string& image);
 
 // Writes the DDS file's palette, then its indices, over their blocks in the IGB file. The
 // outcome notes an image palette that is all opaque where the IGB's was not.
-[[nodiscard]] TransferOutcome compile_ps2(const TextureEntry& entry,
-                                                       const std::string& igb,
-                                                       const std::string& image);
+[[nodiscard]] TransferOutcome compile_ps2(const TextureEntry& entry, const std::string& igb,
+                                          const std::string& image);

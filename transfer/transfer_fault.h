@@ -30,7 +30,7 @@ struct TransferFault {
     FileRole role = FileRole::Template;  // SameFile
     std::string igb;
     std::string image;
-    bool template_refused = false;                          // ImageRefused: not the image
+    bool template_refused = false;  // ImageRefused: not the image
     // CouldNotRead, CouldNotWrite: the IGB file had already been patched in part, or the
     // image rewritten in place in part.
     bool igb_partly_patched = false;

@@ -115,8 +115,7 @@ void list_copies(const TransferPlan& plan, Prepared& prepared) {
         Source& igb = prepared.sources[0];
         Source& template_file = prepared.sources[1];
         // The whole header, so that the image declares what the template declares.
-        prepared.copies.push_back(
-            {&template_file, 0, 0, prepared.data_start, TexelOrder::Kept});
+        prepared.copies.push_back({&template_file, 0, 0, prepared.data_start, TexelOrder::Kept});
         for (const TextureBlock& block : plan.blocks) {
             prepared.copies.push_back({&igb, block.igb_offset,
                                        prepared.data_start + block.image_offset, block.count,
@@ -150,8 +149,8 @@ std::optional<TransferFault> check_lengths(const TransferPlan& plan, const Prepa
             TransferFault fault = fault_of(TransferFaultKind::TooShort, *source.name);
             fault.held = source.held;
             fault.needed = needed;
-            fault.fewer_mipmaps = lists_mipmaps(plan) &&
-                                  source.held >= prepared.data_start + plan.blocks[0].count;
+            fault.fewer_mipmaps =
+                lists_mipmaps(plan) && source.held >= prepared.data_start + plan.blocks[0].count;
             fault.igb = plan.igb;
             return fault;
         }
@@ -182,8 +181,8 @@ struct CopyRun {
 std::optional<TransferFault> copy_all(const TransferPlan& plan, Prepared& prepared, CopyRun& run) {
     for (const Copy& copy : prepared.copies) {
         const CopyOutcome outcome =
-            copy_block(copy.source->stream, copy.from, run.target, copy.to, copy.count,
-                       run.buffer, copy.order, run.on_interrupt, run.written);
+            copy_block(copy.source->stream, copy.from, run.target, copy.to, copy.count, run.buffer,
+                       copy.order, run.on_interrupt, run.written);
         switch (outcome) {
             case CopyOutcome::Copied:
                 break;
@@ -280,7 +279,8 @@ std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, Prepared
         }
         return end;
     }();
-    if (new_length > old_length && !reserve_ranges(stream, old_length, {{old_length, new_length}})) {
+    if (new_length > old_length &&
+        !reserve_ranges(stream, old_length, {{old_length, new_length}})) {
         (void)set_length(stream, old_length);
         (void)close_stream(stream);
         return fault_of(TransferFaultKind::CouldNotWrite, plan.image);

@@ -1,7 +1,8 @@
+#include "transfer/wide_names.h"
+
 #include <windows.h>
 
 #include "transfer/long_names.h"
-#include "transfer/wide_names.h"
 
 namespace {
 
@@ -9,7 +10,8 @@ std::wstring wide_text(const std::string& name) {
     if (name.empty()) return std::wstring();
     const int size = static_cast<int>(name.size());
     UINT code_page = CP_UTF8;
-    int length = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
+    int length =
+        MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
     if (length == 0) {
         code_page = CP_ACP;
         length = MultiByteToWideChar(code_page, 0, name.data(), size, nullptr, 0);
@@ -38,7 +40,8 @@ std::wstring wide_name(const std::string& name) {
 std::string utf8_name(const std::wstring& name) {
     if (name.empty()) return std::string();
     const int size = static_cast<int>(name.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, name.data(), size, nullptr, 0, nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, name.data(), size, nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, name.data(), size, narrow.data(), length, nullptr, nullptr);
     return narrow;

@@ -20,9 +20,10 @@ long failing_allocation() {
 void* allocate(std::size_t size, std::size_t alignment) {
     if (++g_allocations == failing_allocation()) throw std::bad_alloc();
     size = size == 0 ? 1 : size;
-    void* memory = alignment > alignof(std::max_align_t)
-                       ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                       : std::malloc(size);
+    void* memory =
+        alignment > alignof(std::max_align_t)
+            ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+            : std::malloc(size);
     if (memory == nullptr) throw std::bad_alloc();
     return memory;
 }

@@ -10,7 +10,8 @@
 #include <cstring>
 
 // The linker's --wrap=read gives these names; they cannot be others.
-extern "C" ssize_t __real_read(int fd, void* bytes, size_t count);  // NOLINT(bugprone-reserved-identifier)
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" ssize_t __real_read(int fd, void* bytes, size_t count);
 
 namespace {
 
@@ -36,7 +37,8 @@ bool names_file(int fd, const char* name, std::size_t name_length) {
 
 }  // namespace
 
-extern "C" ssize_t __wrap_read(int fd, void* bytes, size_t count) {  // NOLINT(bugprone-reserved-identifier)
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" ssize_t __wrap_read(int fd, void* bytes, size_t count) {
     const char* name = nullptr;
     std::size_t name_length = 0;
     off_t offset = 0;
