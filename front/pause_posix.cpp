@@ -36,12 +36,15 @@ bool read_byte(unsigned char& byte) {
     }
 }
 
-// The bytes after an escape: "[" or "O", then parameters, up to a final byte. A lone Escape
-// has none, so the terminal is read with a short time-out here.
-void consume_escape_sequence(termios raw) {
+// The rest of a key may never come (a lone Escape), so it is read with a short time-out.
+void read_briefly(termios raw) {
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 1;  // tenths of a second
     tcsetattr(g_terminal, TCSANOW, &raw);
+}
+
+// The bytes after an escape: "[" or "O", then parameters, up to a final byte.
+void consume_escape_sequence() {
     unsigned char byte = 0;
     if (!read_byte(byte) || (byte != '[' && byte != 'O')) {
         return;
@@ -64,11 +67,8 @@ void consume_escape_sequence(termios raw) {
 }
 
 // The continuation bytes of a character typed outside ASCII.
-void consume_utf8_tail(termios raw, unsigned char lead) {
+void consume_utf8_tail(unsigned char lead) {
     int tail = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 1;
-    tcsetattr(g_terminal, TCSANOW, &raw);
     unsigned char byte = 0;
     while (tail-- > 0 && read_byte(byte)) {
     }
@@ -101,9 +101,11 @@ void read_one_key(const termios& raw) {
         return;
     }
     if (key == 0x1B) {
-        consume_escape_sequence(raw);
+        read_briefly(raw);
+        consume_escape_sequence();
     } else if (key >= 0xC0) {
-        consume_utf8_tail(raw, key);
+        read_briefly(raw);
+        consume_utf8_tail(key);
     }
 }
 

@@ -266,6 +266,12 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
             EXPECT_EQ(after.substr(500 + kMiB), igb.substr(500 + kMiB));
         }
     }
+    // An IGB file that this run created is removed again: nothing of it is left to restore.
+    std::filesystem::remove(path("a.igb"));
+    environment.set("TEXMONGER_FAIL_READ", "x.dds:1500000");
+    EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out, "\nCould not read x.dds\n");
+    EXPECT_FALSE(exists("a.igb"));
+    EXPECT_FALSE(has_temporary_file(listing()));
 }
 
 }  // namespace

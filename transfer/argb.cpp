@@ -15,8 +15,8 @@ std::string bmp_template_name(const TextureEntry& entry) {
 
 TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
                                const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry), expectation_of(entry));
-    copy_template_header(plan, kBmpHeaderBytes);
+    TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry), expectation_of(entry),
+                                       kBmpHeaderBytes);
     plan.blocks.push_back({entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped});
     return run_transfer(plan);
 }

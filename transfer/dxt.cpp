@@ -28,12 +28,10 @@ std::uint32_t dxt_level_position(const TextureEntry& entry, std::size_t level) {
     return entry.format == TextureFormat::Dxt1 ? p / 2 : p;
 }
 
-void copy_dds_header(TransferPlan& plan) { copy_template_header(plan, kDdsHeaderBytes); }
-
 TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
                               const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, dxt_template_name(entry), expectation_of(entry));
-    copy_dds_header(plan);
+    TransferPlan plan = decompile_plan(igb, image, dxt_template_name(entry), expectation_of(entry),
+                                       kDdsHeaderBytes);
     plan.blocks.push_back(
         {entry.offsets[0], 0, dxt_level_size(entry.widths[0], entry.heights[0], entry.format)});
     return run_transfer(plan);

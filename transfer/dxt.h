@@ -26,9 +26,6 @@ inline constexpr std::uint64_t kDdsHeaderBytes = 128;
 // (w0 × h0) / 4^i for i < n, halved once at the end for DXT1.
 [[nodiscard]] std::uint32_t dxt_level_position(const TextureEntry& entry, std::size_t level);
 
-// The new image's header is the DDS template's: 128 bytes, or its real header whole.
-void copy_dds_header(TransferPlan& plan);
-
 // Writes level 0 out of the IGB file as a new DDS file behind the template's header.
 [[nodiscard]] TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
                                             const std::string& image);

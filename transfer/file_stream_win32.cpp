@@ -40,13 +40,17 @@ bool seek_to(FileStream& stream, std::uint64_t position) {
     return true;
 }
 
+// A handle that reads only a file's or folder's information, whoever else has it open.
+HANDLE open_to_inspect(const std::wstring& wide) {
+    return CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 std::size_t last_separator(const std::string& name) { return name.find_last_of("/\\:"); }
 
 BY_HANDLE_FILE_INFORMATION identity(const std::string& name, bool& ok) {
     BY_HANDLE_FILE_INFORMATION info{};
-    const HANDLE handle = CreateFileW(wide_name(name).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = open_to_inspect(wide_name(name));
     ok = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     return info;
@@ -179,9 +183,7 @@ bool close_stream(FileStream& stream) {
 }
 
 PathKind path_kind(const std::string& name) {
-    const HANDLE handle = CreateFileW(wide_name(name).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = open_to_inspect(wide_name(name));
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing
@@ -208,9 +210,7 @@ struct FileIdentity {
 
 FileIdentity file_identity(const std::string& name) {
     FileIdentity identity;
-    const HANDLE handle = CreateFileW(wide_name(name).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = open_to_inspect(wide_name(name));
     if (handle == INVALID_HANDLE_VALUE) return identity;
     identity.ok = true;
     if (GetFileInformationByHandleEx(handle, FileIdInfo, &identity.id, sizeof identity.id)) {
@@ -256,9 +256,7 @@ std::string final_target(const std::string& name) {
         return name;
     }
     // A symbolic link stays a link: the file it leads to is the one replaced.
-    const HANDLE handle =
-        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = open_to_inspect(wide);
     if (handle == INVALID_HANDLE_VALUE) return name;
     std::wstring final_path(MAX_PATH, L'\0');
     DWORD length = GetFinalPathNameByHandleW(

@@ -24,8 +24,8 @@ std::string ps2_template_name(const TextureEntry& entry) {
 
 TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
                               const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, ps2_template_name(entry), expectation_of(entry));
-    copy_dds_header(plan);
+    TransferPlan plan = decompile_plan(igb, image, ps2_template_name(entry), expectation_of(entry),
+                                       kDdsHeaderBytes);
     add_ps2_blocks(entry, plan);
     return run_transfer(plan);
 }

@@ -48,13 +48,12 @@ struct TransferPlan {
 [[nodiscard]] TransferOutcome run_transfer(const TransferPlan& plan);
 
 // A Decompile: reads the IGB file and the template, writes a new image. The image must not
-// be the template, the IGB file or Texmonger.cfg.
+// be the template, the IGB file or Texmonger.cfg. The new image's header comes from the
+// template: its real header whole, or else its first `usual_data_start` bytes.
 [[nodiscard]] TransferPlan decompile_plan(const std::string& igb, const std::string& image,
                                           const std::string& template_name,
-                                          const ImageExpectation& expected);
-// The new image's header comes from the template: its real header whole, or else its
-// first `bytes` bytes.
-void copy_template_header(TransferPlan& plan, std::uint64_t bytes);
+                                          const ImageExpectation& expected,
+                                          std::uint64_t usual_data_start);
 // A Compile: reads the image and patches the IGB file, which the image must not be.
 [[nodiscard]] TransferPlan compile_plan(const std::string& igb, const std::string& image,
                                         const ImageExpectation& expected,

@@ -223,9 +223,14 @@ struct IgbGrowth {
     void undo() {
         if (kept) return;
         kept = true;
-        if (grown && !set_length(stream, old_length)) cut_failed = true;
+        if (grown && !created && !set_length(stream, old_length)) cut_failed = true;
         (void)close_stream(stream);
         if (created) remove_file(name);  // it did not exist before this run
+    }
+    // After undo: whether the file still differs from what it was before the run, given
+    // that `written` bytes had been patched. A file this run created is gone again.
+    bool left_changed(std::uint64_t written) const {
+        return !created && (written != 0 || cut_failed);
     }
     ~IgbGrowth() { undo(); }
 };
@@ -389,7 +394,7 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, Prepared& prepa
     if (growth.grown && !reserve_ranges(target, old_length, ranges)) {
         growth.undo();
         std::optional<TransferFault> fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
-        if (growth.cut_failed) note_partly_written(fault, plan);
+        if (growth.left_changed(0)) note_partly_written(fault, plan);
         return fault;
     }
     CopyRun run{target, buffer, OnInterrupt::Finish};
@@ -403,7 +408,7 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, Prepared& prepa
         return fault;
     }
     growth.undo();
-    if (run.written != 0 || growth.cut_failed) {
+    if (growth.left_changed(run.written)) {
         note_partly_written(fault, plan);
     }
     return fault;
