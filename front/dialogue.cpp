@@ -14,10 +14,13 @@ DialogueAnswers run_dialogue(std::istream& in, std::ostream& out) {
     answers.valid = true;
     answers.mode_switch = exporting == 1 ? std::string(kDecompileSwitch) : std::string();
     print_prompt(out, kIgbPrompt);
-    const bool igb_read = static_cast<bool>(in >> answers.igb);
+    // Input that ends before both names are read leaves nothing to run: not a valid entry.
+    if (!(in >> answers.igb)) {
+        answers.valid = false;
+        return answers;
+    }
     print_prompt(out, kImagePrompt);
-    // Input that ends after the IGB name leaves no image to write: not a valid entry.
-    if (!(in >> answers.image) && igb_read) {
+    if (!(in >> answers.image)) {
         answers.valid = false;
     }
     return answers;

@@ -23,7 +23,8 @@ TEST(RunDialogue, ReadsThreeAnswersFromOneStream) {
         {"  01  a.igb\ta.dds", 3, true, "-xdds", "a.igb", "a.dds"},
         {"-1 a.igb a.dds\n", 1, false, "", "", ""},
         {"1abc d", 3, true, "-xdds", "abc", "d"},
-        {"1", 3, true, "-xdds", "", ""},
+        {"1", 2, false, "-xdds", "", ""},
+        {"0 \n\n", 2, false, "", "", ""},
         {"1 a.igb", 3, false, "-xdds", "a.igb", ""},
         {"0 a.igb \n", 3, false, "", "a.igb", ""},
         {"2 a b", 1, false, "", "", ""},
@@ -40,10 +41,11 @@ TEST(RunDialogue, ReadsThreeAnswersFromOneStream) {
         EXPECT_EQ(answers.mode_switch, c.mode_switch);
         EXPECT_EQ(answers.igb, c.igb);
         EXPECT_EQ(answers.image, c.image);
-        EXPECT_EQ(out.str(), c.prompts == 3
-                                 ? "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: "
-                                   "Enter dds or bmp name: "
-                                 : "Exporting DDS or BMP? (1) yes, (0) no : ");
+        const std::string prompts[] = {"Exporting DDS or BMP? (1) yes, (0) no : ",
+                                       "Enter igb name: ", "Enter dds or bmp name: "};
+        std::string printed;
+        for (int i = 0; i < c.prompts; ++i) printed += prompts[i];
+        EXPECT_EQ(out.str(), printed);
     }
 }
 

@@ -63,8 +63,93 @@ std::string shape_text(const TableFault& fault, const std::string& igb) {
                    "texture_offset";
         case EntryShape::RagbFields:
             return line + " needs three fields: texture_width texture_height texture_offset";
+        case EntryShape::LevelTooLarge: {
+            const bool levels = fault.format != TextureFormat::Ps2 &&
+                                fault.format != TextureFormat::Ragb;
+            return line + " gives " +
+                   (levels ? "mipmap level " + std::to_string(fault.level) + " " : "") +
+                   "the size " + std::to_string(fault.width) + " x " +
+                   std::to_string(fault.height) + ", which needs more than 4294967295 bytes";
+        }
     }
     return line;
+}
+
+std::string not_a_number_text(const TableFault& fault, const std::string& igb) {
+    return "The line for " + igb + " has " + fault.text + " where a decimal number belongs";
+}
+
+std::string number_advice(const TableFault& fault) {
+    switch (fault.number.problem) {
+        case NumberProblem::Hex:
+            return fault.text + " is " + std::to_string(fault.number.hex_value) + " in decimal";
+        case NumberProblem::TooLarge:
+            return "Sizes and offsets go up to 4294967295";
+        case NumberProblem::None:
+        case NumberProblem::NotDecimal:
+            break;
+    }
+    return "Write sizes and offsets as whole decimal numbers, such as 4096";
+}
+
+std::string not_found_advice(const NotFoundHints& hints, const std::string& igb,
+                             const std::string& image) {
+    const std::string cfg = kTextureTableName;
+    switch (hints.access) {
+        case CfgAccess::Missing:
+            return "There is no " + cfg + " in " + hints.folder;
+        case CfgAccess::Unreadable:
+            return cfg + " in " + hints.folder + " cannot be read: " + hints.reason;
+        case CfgAccess::Read:
+            break;
+    }
+    if (hints.switch_alone) {
+        return "To decompile, give -xdds and two names: Texmonger -xdds " + image +
+               " image_filename";
+    }
+    if (hints.image_has_line) {
+        return cfg + " has a line for " + image + ": the IGB name comes first";
+    }
+    if (!hints.case_match.empty()) {
+        return cfg + " has a line for " + hints.case_match +
+               "; names must match exactly, case included";
+    }
+    if (!hints.path_match.empty()) {
+        return cfg + " has a line for " + hints.path_match +
+               "; give the name exactly as that line does";
+    }
+    return cfg + " has no line for " + igb;
+}
+
+std::string keyword_advice(const TableFault& fault, const std::string& igb) {
+    const std::string line = "The line for " + igb;
+    switch (fault.keyword_cause) {
+        case KeywordCause::TwoSpaces:
+            return line + " has two spaces after its name";
+        case KeywordCause::Missing:
+            return line + " has no format keyword";
+        case KeywordCause::NoFields:
+            return line + " has no fields after " + fault.text;
+        case KeywordCause::Unknown:
+            break;
+    }
+    return line + " has " + fault.text +
+           " where dxt1, dxt3, dxt5, ps2 or ragb belongs (lower or upper case)";
+}
+
+std::string field_list_advice(const TableFault& fault, const std::string& igb) {
+    const std::string line = "The line for " + igb + " has ";
+    switch (fault.field_list_cause) {
+        case FieldListCause::TwoSpaces:
+            return line + "two spaces in a row";
+        case FieldListCause::NoSpaceAtEnd:
+            return line + "no space after its last field";
+        case FieldListCause::TextAfterDot:
+            return line + "text after its final dot";
+        case FieldListCause::TooManyFields:
+            break;
+    }
+    return line + "more than 99 fields";
 }
 
 const char* role_text(FileRole role) {
@@ -102,34 +187,63 @@ std::string size_text(std::uint32_t width, std::uint32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
+std::string layout_text(ImageMismatch mismatch, const ImageHeader& header) {
+    switch (mismatch) {
+        case ImageMismatch::CubeMap:
+            return " holds a cube map";
+        case ImageMismatch::VolumeTexture:
+            return " holds a volume texture";
+        case ImageMismatch::TextureArray:
+            return " holds a texture array of " + std::to_string(header.array_size);
+        default:
+            break;
+    }
+    return " holds a 1D texture";
+}
+
 // The refusal's own line, and the advice that an editor's user can follow.
 void print_image_refusal(std::ostream& out, const TransferFault& fault) {
     const std::string lists = ", but Texmonger.cfg lists " + fault.igb + " as ";
     const std::string keyword(format_keyword(fault.expected.format));
     const std::string wanted = size_text(fault.expected.width, fault.expected.height);
     std::string text;
-    std::string advice;
+    std::string advice(dds_advice(fault.expected.format));
     switch (fault.mismatch) {
+        case ImageMismatch::OtherFormat:
+            text = " is a " + fault.header.other_format + " file" + lists + keyword;
+            break;
+        case ImageMismatch::NotAnImage:
+            text = " is not a DDS or BMP file";
+            break;
         case ImageMismatch::DamagedHeader:
             text = " has a damaged header";
             advice = "Save it again from your image editor";
             break;
         case ImageMismatch::BmpForDdsLine:
             text = " is a BMP file" + lists + keyword;
-            advice = dds_advice(fault.expected.format);
             break;
         case ImageMismatch::DdsForBmpLine:
             text = " is a DDS file" + lists + keyword;
-            advice = kBmpAdvice;
             break;
         case ImageMismatch::WrongDdsKind:
             text = " is a DDS file of type " + fault.header.dds_kind + lists + keyword;
-            advice = dds_advice(fault.expected.format);
+            break;
+        case ImageMismatch::CubeMap:
+        case ImageMismatch::VolumeTexture:
+        case ImageMismatch::TextureArray:
+        case ImageMismatch::OneDimensional:
+            text = layout_text(fault.mismatch, fault.header);
             break;
         case ImageMismatch::WrongSize:
             text = " holds a " + size_text(fault.header.width, fault.header.height) +
                    " picture, but Texmonger.cfg lists " + wanted + " for " + fault.igb;
             advice = "Save it at " + wanted;
+            break;
+        case ImageMismatch::FewerMipmaps:
+            text = " holds " + std::to_string(fault.header.mipmap_count) +
+                   " mipmap levels, but Texmonger.cfg lists " +
+                   std::to_string(fault.expected.levels) + " for " + fault.igb;
+            advice = "Save it with mipmaps";
             break;
         case ImageMismatch::NotBgraWithAlpha:
             text = " is not a 32-bit BMP file with alpha";
@@ -144,6 +258,11 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
     print_line(out, fault.template_refused
                         ? "texmonger-templates --force writes a template that matches"
                         : advice);
+}
+
+// The system's reason for a failed open, read or write, where it gave one.
+void print_reason(std::ostream& out, const TransferFault& fault) {
+    if (!fault.reason.empty()) print_line(out, fault.reason);
 }
 
 }  // namespace
@@ -167,21 +286,34 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
             print_line(out, "");
             print_line(out, " " + std::string(kNoSpaceFound) + " ");
             print_names(out, igb, image);
+            print_line(out, "Line " + std::to_string(fault.line_number) +
+                                " of Texmonger.cfg is empty, starts with a space or has no "
+                                "space; each line is an IGB name, one space and its fields");
             break;
         case TableFaultKind::NotFound:
             print_line(out, "");
             print_line(out, kNotConfigured);
             print_line(out, std::string(kCfgNotFound) + " ");
             print_names(out, igb, image);
+            print_line(out, not_found_advice(fault.hints, igb, image));
             break;
         case TableFaultKind::Keyword:
             print_line(out, kImproperlySetUp);
+            print_line(out, keyword_advice(fault, igb));
             break;
         case TableFaultKind::FieldList:
             print_line(out, kImproperlyConfigured);
+            print_line(out, field_list_advice(fault, igb));
             break;
         case TableFaultKind::OneOffset:
             print_line(out, kOneOffset);
+            print_line(out, "A ragb line takes exactly one texture_width texture_height "
+                            "texture_offset triple");
+            break;
+        case TableFaultKind::NotANumber:
+            print_line(out, kImproperlyConfigured);
+            print_line(out, not_a_number_text(fault, igb));
+            print_line(out, number_advice(fault));
             break;
         case TableFaultKind::Unfollowable:
             print_line(out, kImproperlyConfigured);
@@ -202,6 +334,8 @@ std::string table_fault_summary(const TableFault& fault, const std::string& igb)
             return std::string(kImproperlyConfigured);
         case TableFaultKind::OneOffset:
             return std::string(kOneOffset);
+        case TableFaultKind::NotANumber:
+            return std::string(kImproperlyConfigured) + ": " + not_a_number_text(fault, igb);
         case TableFaultKind::Unfollowable:
             return std::string(kImproperlyConfigured) + ": " + shape_text(fault, igb);
     }
@@ -216,6 +350,11 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
     switch (fault.kind) {
         case TransferFaultKind::CouldNotOpen:
             print_line(out, "Could not open " + fault.name);
+            print_reason(out, fault);
+            if (fault.missing_template) {
+                print_line(out, fault.name + " is the template for " + fault.igb +
+                                    "'s line; texmonger-templates writes it");
+            }
             break;
         case TransferFaultKind::TooShort:
             print_line(out, fault.name + " holds " + std::to_string(fault.held) + " bytes, but " +
@@ -228,9 +367,15 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
             break;
         case TransferFaultKind::CouldNotRead:
             print_line(out, "Could not read " + fault.name);
+            print_reason(out, fault);
             break;
         case TransferFaultKind::CouldNotWrite:
             print_line(out, "Could not write " + fault.name);
+            print_reason(out, fault);
+            break;
+        case TransferFaultKind::NotAnImageToReplace:
+            print_line(out, "Refusing to overwrite " + fault.name + ": it is not a DDS or BMP file");
+            print_line(out, "Give the image another name, or delete " + fault.name + " first");
             break;
         case TransferFaultKind::ImageRefused:
             print_image_refusal(out, fault);

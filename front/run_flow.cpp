@@ -74,8 +74,10 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         run.igb = arguments[count - 2];
         run.image = arguments[count - 1];
     }
-    const ParsedEntry parsed = load_texture_entry(table, run.igb);
+    ParsedEntry parsed = load_texture_entry(table, run.igb, run.image);
     if (parsed.fault) {
+        // Two arguments make the first both the switch and the IGB name.
+        parsed.fault->hints.switch_alone = count == 2 && run.igb == kDecompileSwitch;
         print_table_fault(console.out, *parsed.fault, run.igb, run.image);
         end_run(console, run.interactive);
         return;

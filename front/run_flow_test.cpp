@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/image_bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,7 +28,7 @@ protected:
         fs::current_path(folder_);
         std::ofstream("Texmonger.cfg") << "a.igb dxt1 4 4 0 .\nbad.igb dxt9 4 4 0 .\n";
         std::ofstream("a.igb", std::ios::binary) << std::string(8, 'i');
-        std::ofstream("44dxt1.dds", std::ios::binary) << std::string(128, 't');
+        std::ofstream("44dxt1.dds", std::ios::binary) << test_images::dds_header("DXT1", 4, 4);
         g_pauses = 0;
     }
     void TearDown() override {
@@ -56,11 +58,11 @@ TEST_F(RunFlow, PausesOnceExactlyWhenInteractive) {
         {{}, "1 a.igb a.dds", 1, "Decompiled a.igb to a.dds\n\nPress a key to quit"},
         {{}, "7", 1, "Not a valid entry.\nPress a key to quit"},
         {{}, "", 1, "Not a valid entry.\nPress a key to quit"},
-        {{}, "1 bad.igb a.dds", 1, "CFG file improperly setup\nPress a key to quit"},
-        {{}, "0 a.igb missing.dds", 1, "Could not open missing.dds\nPress a key to quit"},
+        {{}, "1 bad.igb a.dds", 1, "(lower or upper case)\nPress a key to quit"},
+        {{}, "0 a.igb missing.dds", 1, "such file or directory\nPress a key to quit"},
         {{"-xdds", "a.igb", "a.dds"}, "", 0, "Decompiled a.igb to a.dds\n\n"},
-        {{"-xdds", "bad.igb", "a.dds"}, "", 0, "CFG file improperly setup\n"},
-        {{"a.igb", "missing.dds"}, "", 0, "Could not open missing.dds\n"},
+        {{"-xdds", "bad.igb", "a.dds"}, "", 0, "(lower or upper case)\n"},
+        {{"a.igb", "missing.dds"}, "", 0, "Could not open missing.dds\nNo such file or directory\n"},
         {{"one"}, "", 0, "(eg. 256256dxt1.dds) \n"},
     };
     for (const FlowCase& c : cases) {

@@ -8,3 +8,20 @@
 // modulo 2^32. Trailing text is ignored, so "256px" is 256, "0x100" is 0 and "-1" is
 // 4294967295.
 std::uint32_t cfg_number(std::string_view field);
+
+// Why a field is not a number that cfg_number reads as written.
+enum class NumberProblem {
+    None,
+    Hex,         // 0x1000 or 1000h: a hex editor's way of writing it
+    TooLarge,    // decimal digits above 4294967295
+    NotDecimal,  // anything else: a sign, a unit, a thousands separator
+};
+
+struct NumberCheck {
+    NumberProblem problem = NumberProblem::None;
+    std::uint64_t hex_value = 0;  // Hex: what the field stands for
+};
+
+// A field is a number when, after the skipped leading characters, it is an optional "+"
+// and decimal digits only, up to 4294967295. A lone "." is the usual terminator and passes.
+[[nodiscard]] NumberCheck check_cfg_number(std::string_view field);

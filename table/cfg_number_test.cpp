@@ -36,3 +36,50 @@ TEST(CfgNumber, ConvertsLeadingDigitsModulo2To32) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CheckCase {
+    const char* field;
+    NumberProblem problem;
+    std::uint64_t hex_value = 0;
+};
+
+TEST(CheckCfgNumber, TakesOnlyDecimalNumbersUpTo32Bits) {
+    const CheckCase cases[] = {
+        {"256", NumberProblem::None},
+        {"0256", NumberProblem::None},
+        {"+4096", NumberProblem::None},
+        {"\t\v\f12", NumberProblem::None},
+        {".", NumberProblem::None},
+        {"4294967295", NumberProblem::None},
+        {"4294967296", NumberProblem::TooLarge},
+        {"4096000000000", NumberProblem::TooLarge},
+        {"99999999999999999999999999", NumberProblem::TooLarge},
+        {"0x1000", NumberProblem::Hex, 4096},
+        {"0X1f", NumberProblem::Hex, 31},
+        {"1000h", NumberProblem::Hex, 4096},
+        {"FFH", NumberProblem::Hex, 255},
+        {"0x100000000", NumberProblem::TooLarge},
+        {"0x", NumberProblem::NotDecimal},
+        {"0xZZ", NumberProblem::NotDecimal},
+        {"h", NumberProblem::NotDecimal},
+        {"-4096", NumberProblem::NotDecimal},
+        {"4,096", NumberProblem::NotDecimal},
+        {"256px", NumberProblem::NotDecimal},
+        {"12.5", NumberProblem::NotDecimal},
+        {"+", NumberProblem::NotDecimal},
+        {"", NumberProblem::NotDecimal},
+        {"99999999999x", NumberProblem::NotDecimal},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.field);
+        const NumberCheck check = check_cfg_number(c.field);
+        EXPECT_EQ(check.problem, c.problem);
+        if (c.problem == NumberProblem::Hex) {
+            EXPECT_EQ(check.hex_value, c.hex_value);
+        }
+    }
+}
+
+}  // namespace

@@ -24,6 +24,28 @@ TableFault shape_fault(EntryShape shape) {
     return fault;
 }
 
+// Where a stuck list stalled: R starts with a space, follows a dot, or ends without one.
+FieldListCause stall_cause(std::string_view rest, std::string_view last_field) {
+    if (!rest.empty() && rest[0] == ' ') return FieldListCause::TwoSpaces;
+    if (last_field == "." || rest[0] == '.') return FieldListCause::TextAfterDot;
+    return FieldListCause::NoSpaceAtEnd;
+}
+
+// Notes the first field that is not a decimal number, to refuse once the parse is done.
+void note_number(std::string_view field, std::optional<TableFault>& bad_number) {
+    const NumberCheck check = check_cfg_number(field);
+    if (check.problem == NumberProblem::None || bad_number) return;
+    TableFault fault = table_fault(TableFaultKind::NotANumber);
+    fault.text = std::string(field);
+    fault.number = check;
+    bad_number = fault;
+}
+
+std::uint32_t take_number(std::string_view field, std::optional<TableFault>& bad_number) {
+    note_number(field, bad_number);
+    return cfg_number(field);
+}
+
 bool is_halving_of(std::uint32_t width, std::uint32_t previous) {
     for (std::uint32_t e = previous / 2; e != 0; e /= 2) {
         if (e == width) {
@@ -55,63 +77,38 @@ std::optional<TableFault> check_dxt_levels(const TextureEntry& entry) {
     return std::nullopt;
 }
 
-}  // namespace
-
-ParsedEntry parse_triples(TextureFormat format, std::string_view fields) {
-    ParsedEntry parsed;
-    TextureEntry& entry = parsed.entry;
-    entry.format = format;
-    std::string_view rest = fields;
-    int passes = 0;
-    int slot = 0;  // 0 width, 1 height, 2 offset
-    while (!rest.empty() && rest != "." && passes != kPassLimit) {
-        ++passes;
-        std::string_view field;
-        if (!take_field(rest, field)) {
-            continue;  // R is stuck; the remaining passes run out
-        }
-        if (slot == 0) {
-            entry.width_texts.emplace_back(field);
-            entry.widths.push_back(cfg_number(field));
-        } else if (slot == 1) {
-            entry.height_texts.emplace_back(field);
-            entry.heights.push_back(cfg_number(field));
-        } else {
-            entry.offsets.push_back(cfg_number(field));
-        }
-        slot = (slot + 1) % 3;
+// The bytes of each level, counted in 64 bits as the transfers lay them out.
+std::uint64_t level_bytes(TextureFormat format, std::uint32_t width, std::uint32_t height) {
+    const std::uint64_t texels = std::uint64_t{width} * height;
+    switch (format) {
+        case TextureFormat::Dxt1:
+            return texels / 2;
+        case TextureFormat::Ragb:
+            return texels * 4;
+        case TextureFormat::Dxt3:
+        case TextureFormat::Ps2:
+        case TextureFormat::Dxt5:
+            break;
     }
-    if (passes == kPassLimit) {
-        parsed.fault = TableFault{TableFaultKind::FieldList};
-    } else if (format == TextureFormat::Ragb && entry.width_texts.size() > 1) {
-        parsed.fault = TableFault{TableFaultKind::OneOffset};
-    }
-    return parsed;
+    return texels;
 }
 
-TextureEntry parse_ps2_fields(std::string_view fields) {
-    TextureEntry entry;
-    entry.format = TextureFormat::Ps2;
-    std::string_view rest = fields;
-    std::string_view field;
-    if (take_field(rest, field)) {
-        entry.width_texts.emplace_back(field);
-        entry.widths.push_back(cfg_number(field));
+// A level that needs more than 32 bits of bytes would wrap where the blocks are counted.
+std::optional<TableFault> check_level_sizes(const TextureEntry& entry) {
+    for (std::size_t k = 0; k < entry.widths.size() && k < entry.heights.size(); ++k) {
+        if (level_bytes(entry.format, entry.widths[k], entry.heights[k]) > 0xFFFFFFFFu) {
+            TableFault fault = shape_fault(EntryShape::LevelTooLarge);
+            fault.level = k;
+            fault.width = entry.widths[k];
+            fault.height = entry.heights[k];
+            fault.format = entry.format;
+            return fault;
+        }
     }
-    if (take_field(rest, field)) {
-        entry.height_texts.emplace_back(field);
-        entry.heights.push_back(cfg_number(field));
-    }
-    if (take_field(rest, field)) {
-        entry.palette_offset = cfg_number(field);
-    }
-    if (take_field(rest, field)) {
-        entry.offsets.push_back(cfg_number(field));
-    }
-    return entry;
+    return std::nullopt;
 }
 
-std::optional<TableFault> check_entry_shape(const TextureEntry& entry) {
+std::optional<TableFault> check_fields(const TextureEntry& entry) {
     switch (entry.format) {
         case TextureFormat::Ps2:
             // Fields are read as a prefix, so a texture offset means all four were there.
@@ -124,7 +121,79 @@ std::optional<TableFault> check_entry_shape(const TextureEntry& entry) {
                 return shape_fault(EntryShape::RagbFields);
             }
             return std::nullopt;
-        default:
-            return check_dxt_levels(entry);
+        case TextureFormat::Dxt1:
+        case TextureFormat::Dxt3:
+        case TextureFormat::Dxt5:
+            break;
     }
+    return check_dxt_levels(entry);
+}
+
+}  // namespace
+
+ParsedEntry parse_triples(TextureFormat format, std::string_view fields) {
+    ParsedEntry parsed;
+    TextureEntry& entry = parsed.entry;
+    entry.format = format;
+    std::string_view rest = fields;
+    int passes = 0;
+    int slot = 0;  // 0 width, 1 height, 2 offset
+    std::string_view field;
+    std::optional<FieldListCause> stalled;
+    std::optional<TableFault> bad_number;
+    while (!rest.empty() && rest != "." && passes != kPassLimit) {
+        ++passes;
+        if (!take_field(rest, field)) {
+            if (!stalled) stalled = stall_cause(rest, field);
+            continue;  // R is stuck; the remaining passes run out
+        }
+        if (slot == 0) {
+            entry.width_texts.emplace_back(field);
+            entry.widths.push_back(take_number(field, bad_number));
+        } else if (slot == 1) {
+            entry.height_texts.emplace_back(field);
+            entry.heights.push_back(take_number(field, bad_number));
+        } else {
+            entry.offsets.push_back(take_number(field, bad_number));
+        }
+        slot = (slot + 1) % 3;
+    }
+    if (passes == kPassLimit) {
+        parsed.fault = table_fault(TableFaultKind::FieldList);
+        parsed.fault->field_list_cause = stalled.value_or(FieldListCause::TooManyFields);
+    } else if (format == TextureFormat::Ragb && entry.width_texts.size() > 1) {
+        parsed.fault = table_fault(TableFaultKind::OneOffset);
+    } else {
+        parsed.fault = bad_number;
+    }
+    return parsed;
+}
+
+TextureEntry parse_ps2_fields(std::string_view fields, std::optional<TableFault>* bad_number) {
+    std::optional<TableFault> first_bad;
+    TextureEntry entry;
+    entry.format = TextureFormat::Ps2;
+    std::string_view rest = fields;
+    std::string_view field;
+    if (take_field(rest, field)) {
+        entry.width_texts.emplace_back(field);
+        entry.widths.push_back(take_number(field, first_bad));
+    }
+    if (take_field(rest, field)) {
+        entry.height_texts.emplace_back(field);
+        entry.heights.push_back(take_number(field, first_bad));
+    }
+    if (take_field(rest, field)) {
+        entry.palette_offset = take_number(field, first_bad);
+    }
+    if (take_field(rest, field)) {
+        entry.offsets.push_back(take_number(field, first_bad));
+    }
+    if (bad_number != nullptr) *bad_number = first_bad;
+    return entry;
+}
+
+std::optional<TableFault> check_entry_shape(const TextureEntry& entry) {
+    std::optional<TableFault> fault = check_fields(entry);
+    return fault ? fault : check_level_sizes(entry);
 }

@@ -73,7 +73,14 @@ TEST(CheckEntryShape, RefusesWhatATransferCannotFollow) {
         {F::Dxt3, "256 256 0 256 256 0 .", EntryShape::WidthNotHalving},
         {F::Dxt3, "256 256 0 512 512 0 .", EntryShape::WidthNotHalving},
         {F::Dxt3, "256 256 0 100 100 0 .", EntryShape::WidthNotHalving},
-        {F::Dxt3, "256 256 0 -1 1 0 .", EntryShape::WidthNotHalving},
+        {F::Dxt3, "256 256 0 4294967295 1 0 .", EntryShape::WidthNotHalving},
+        {F::Dxt5, "65536 65535 0 .", std::nullopt},
+        {F::Dxt5, "65536 65536 0 .", EntryShape::LevelTooLarge},
+        {F::Dxt1, "65536 65536 0 .", std::nullopt},
+        {F::Dxt1, "131072 65536 0 .", EntryShape::LevelTooLarge},
+        {F::Dxt1, "256 256 0 128 4294967295 0 .", EntryShape::LevelTooLarge},
+        {F::Ragb, "32768 32767 0 .", std::nullopt},
+        {F::Ragb, "32768 32768 0 .", EntryShape::LevelTooLarge},
         {F::Ragb, "8 8 0 .", std::nullopt},
         {F::Ragb, "8 8 .", EntryShape::RagbFields},
         {F::Ragb, ".", EntryShape::RagbFields},
@@ -91,6 +98,8 @@ TEST(CheckEntryShape, RefusesWhatATransferCannotFollow) {
     }
     EXPECT_EQ(check_entry_shape(parse_ps2_fields("8 8 0 ."))->shape, EntryShape::Ps2Fields);
     EXPECT_FALSE(check_entry_shape(parse_ps2_fields("8 8 0 16 ")));
+    EXPECT_EQ(check_entry_shape(parse_ps2_fields("65536 65537 0 16 "))->shape,
+              EntryShape::LevelTooLarge);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "table/texture_table.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 #include "table/field_parse.h"
@@ -15,7 +18,10 @@ struct TableReader {
     std::size_t end = 0;
     bool ended = false;
     bool chunk_is_plain = false;  // no CR and no 0x1A anywhere in the chunk
+    bool at_start = true;         // no chunk read yet: a byte-order mark may come first
     std::string line;             // the line being assembled
+    CfgAccess access = CfgAccess::Read;
+    std::string reason;  // Unreadable: why
 };
 
 TextureTable::TextureTable() = default;
@@ -43,6 +49,11 @@ bool refill(TableReader& table) {
     table.end = static_cast<std::size_t>(table.stream->gcount());
     table.next = 0;
     table.chunk_is_plain = is_plain(table.chunk, table.chunk + table.end);
+    // Notepad and other editors put a UTF-8 byte-order mark first; it is no part of a name.
+    if (table.at_start && table.end >= 3 && std::memcmp(table.chunk, "\xEF\xBB\xBF", 3) == 0) {
+        table.next = 3;
+    }
+    table.at_start = false;
     if (table.end == 0) {
         table.ended = true;
     }
@@ -91,9 +102,24 @@ std::string_view format_keyword(TextureFormat format) {
 }
 
 TextureTable open_texture_table() {
+    namespace fs = std::filesystem;
+    std::error_code status_error;
+    const fs::file_status status = fs::status(kTextureTableName, status_error);
+    if (fs::is_directory(status)) {
+        TextureTable table = texture_table_from(nullptr);
+        table.reader->access = CfgAccess::Unreadable;
+        table.reader->reason = std::generic_category().message(EISDIR);
+        return table;
+    }
+    errno = 0;
     auto file = std::make_unique<std::ifstream>(kTextureTableName, std::ios::binary);
     if (!file->is_open()) {
-        return texture_table_from(nullptr);
+        const int error = errno;
+        TextureTable table = texture_table_from(nullptr);
+        const bool missing = status.type() == fs::file_type::not_found;
+        table.reader->access = missing ? CfgAccess::Missing : CfgAccess::Unreadable;
+        if (!missing) table.reader->reason = std::generic_category().message(error);
+        return table;
     }
     return texture_table_from(std::move(file));
 }
@@ -149,45 +175,95 @@ bool split_table_line(std::string_view line, std::string_view& name, std::string
     return true;
 }
 
+namespace {
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string_view last_path_part(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+// Notes what a line that is not the IGB file's says about the likely mistake.
+void note_near_miss(std::string_view name, std::string_view igb, std::string_view image,
+                    NotFoundHints& hints) {
+    if (!image.empty() && name == image) hints.image_has_line = true;
+    if (hints.case_match.empty() && equal_ignoring_case(name, igb)) {
+        hints.case_match = std::string(name);
+    }
+    if (hints.path_match.empty() && (name == last_path_part(igb) || last_path_part(name) == igb)) {
+        hints.path_match = std::string(name);
+    }
+}
+
+TableFault not_found(const TableReader* reader, NotFoundHints hints) {
+    TableFault fault = table_fault(TableFaultKind::NotFound);
+    if (reader != nullptr) {
+        hints.access = reader->access;
+        hints.reason = reader->reason;
+    }
+    std::error_code error;
+    hints.folder = std::filesystem::current_path(error).u8string();
+    fault.hints = std::move(hints);
+    return fault;
+}
+
+}  // namespace
+
 std::optional<TableFault> find_texture_line(TextureTable& table, std::string_view igb_name,
-                                            std::string& rest) {
+                                            std::string& rest, std::string_view image_name) {
     std::string_view line;
     std::string_view name;
     std::string_view after_name;
-    while (read_table_line(table, line)) {
+    NotFoundHints hints;
+    for (std::size_t number = 1; read_table_line(table, line); ++number) {
         if (!split_table_line(line, name, after_name)) {
-            return TableFault{TableFaultKind::NoSpace};
+            TableFault fault = table_fault(TableFaultKind::NoSpace);
+            fault.line_number = number;
+            return fault;
         }
         if (name == igb_name) {
             rest.assign(after_name);
             return std::nullopt;
         }
+        note_near_miss(name, igb_name, image_name, hints);
     }
-    return TableFault{TableFaultKind::NotFound};
+    return not_found(table.reader.get(), std::move(hints));
 }
 
 KeywordRead read_format_keyword(std::string_view rest) {
     KeywordRead read;
     const std::size_t space = rest.find(' ');
-    if (space == std::string_view::npos || space == 0) {
-        read.fault = TableFault{TableFaultKind::Keyword};
-        return read;
-    }
     const std::string_view keyword = rest.substr(0, space);
-    read.fields = rest.substr(space + 1);
+    read.fields = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
     for (const KnownKeyword& known : kKeywords) {
         if (keyword == known.lower || keyword == known.upper) {
             read.format = known.format;
+            if (space != std::string_view::npos) return read;
+            read.fault = table_fault(TableFaultKind::Keyword);
+            read.fault->keyword_cause = KeywordCause::NoFields;
+            read.fault->text = std::string(keyword);
             return read;
         }
     }
-    read.fault = TableFault{TableFaultKind::Keyword};
+    read.fault = table_fault(TableFaultKind::Keyword);
+    read.fault->keyword_cause = rest.empty()       ? KeywordCause::Missing
+                                : rest[0] == ' ' ? KeywordCause::TwoSpaces
+                                                 : KeywordCause::Unknown;
+    read.fault->text = std::string(keyword);
     return read;
 }
-
-ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name) {
+ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name,
+                               std::string_view image_name) {
     std::string rest;
-    if (std::optional<TableFault> fault = find_texture_line(table, igb_name, rest)) {
+    if (std::optional<TableFault> fault = find_texture_line(table, igb_name, rest, image_name)) {
         ParsedEntry parsed;
         parsed.fault = fault;
         return parsed;
@@ -202,7 +278,10 @@ ParsedEntry parse_texture_line(std::string_view rest) {
         return parsed;
     }
     if (keyword.format == TextureFormat::Ps2) {
-        parsed.entry = parse_ps2_fields(keyword.fields);
+        parsed.entry = parse_ps2_fields(keyword.fields, &parsed.fault);
+        if (parsed.fault) {
+            return parsed;
+        }
     } else {
         parsed = parse_triples(keyword.format, keyword.fields);
         if (parsed.fault) {

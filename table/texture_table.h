@@ -3,6 +3,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <optional>
 #include <string_view>
 
 #include "table/table_fault.h"
@@ -39,13 +40,15 @@ struct TextureTable {
 
 // Finds the first line whose name is the IGB file name and returns the text after its
 // first space in `rest`. A line without a space, or starting with one, read before the
-// match is a NoSpace fault; no matching line is NotFound.
+// match is a NoSpace fault, with its number; no matching line is NotFound, with what the
+// other lines suggest went wrong (the image name's line among them).
 [[nodiscard]] std::optional<TableFault> find_texture_line(TextureTable& table,
                                                           std::string_view igb_name,
-                                                          std::string& rest);
+                                                          std::string& rest,
+                                                          std::string_view image_name = {});
 
 // Splits the text after the name into the format keyword's TextureFormat and the field
-// list. A missing, unspaced or unknown keyword is a Keyword fault.
+// list. A missing, unspaced or unknown keyword is a Keyword fault, with its cause.
 struct KeywordRead {
     std::optional<TableFault> fault;
     TextureFormat format = TextureFormat::Dxt1;
@@ -60,4 +63,5 @@ struct KeywordRead {
 [[nodiscard]] ParsedEntry parse_texture_line(std::string_view rest);
 
 // The whole lookup: find_texture_line, then parse_texture_line.
-[[nodiscard]] ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name);
+[[nodiscard]] ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name,
+                                             std::string_view image_name = {});

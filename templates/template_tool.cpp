@@ -122,7 +122,7 @@ int templates_from_cfg(bool force, std::ostream& out) {
         std::string_view rest;
         ParsedEntry parsed;
         if (!split_table_line(line, igb, rest)) {
-            parsed.fault = TableFault{TableFaultKind::NoSpace};
+            parsed.fault = table_fault(TableFaultKind::NoSpace);
         } else {
             parsed = parse_texture_line(rest);
         }

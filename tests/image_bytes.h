@@ -14,7 +14,7 @@ inline void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
 }
 
 // A DDS header of `length` bytes: "DDS ", size 124, the sides, the pixel format's flags
-// and FourCC, and with "DX10" the DXGI format at byte 128.
+// and FourCC, and with "DX10" the DXGI format at byte 128 and one 2D texture.
 inline std::string dds(std::uint32_t flags, const char* four_cc, std::uint32_t width = 64,
                        std::uint32_t height = 32, std::uint32_t dxgi = 0,
                        std::size_t length = 148) {
@@ -26,6 +26,10 @@ inline std::string dds(std::uint32_t flags, const char* four_cc, std::uint32_t w
     put32(bytes, 80, flags);
     bytes.replace(84, 4, four_cc, 4);
     if (length >= 132) put32(bytes, 128, dxgi);
+    if (length >= 144 && std::string(four_cc, 4) == "DX10") {
+        put32(bytes, 132, 3);  // a 2D texture
+        put32(bytes, 140, 1);  // one of them
+    }
     return bytes;
 }
 
@@ -45,6 +49,26 @@ inline std::string bmp(std::uint32_t info_size = 40, std::uint32_t offset = 54,
     for (std::size_t i = 0; i < masks.size() && 58 + 4 * i <= length; ++i) {
         put32(bytes, 54 + 4 * i, masks[i]);
     }
+    return bytes;
+}
+
+// The header that texmonger-templates would write for a texture of `format` ("DXT1",
+// "DXT3", "DXT5", or "ps2" for a palettized one) and these sides: 128 bytes.
+inline std::string dds_header(const std::string& format, std::uint32_t width,
+                              std::uint32_t height) {
+    return format == "ps2" ? dds(0x20, "\0\0\0\0", width, height, 0, 128)
+                           : dds(0x4, format.c_str(), width, height, 0, 128);
+}
+
+// A 54-byte BMP header for 32-bit BI_RGB texels of these sides, right after it.
+inline std::string bmp_header(std::uint32_t width, std::uint32_t height) {
+    return bmp(40, 54, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 32, 0,
+               {}, 54);
+}
+
+// `bytes` with its first bytes replaced by `header`, so that a file of known bytes is an image.
+inline std::string headed(const std::string& header, std::string bytes) {
+    bytes.replace(0, std::min(header.size(), bytes.size()), header);
     return bytes;
 }
 

@@ -15,15 +15,14 @@ std::string bmp_template_name(const TextureEntry& entry) {
 
 TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
                                const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry), expectation_of(entry),
-                                       kBmpHeaderBytes);
+    TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry), expectation_of(entry));
     plan.blocks.push_back({entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped});
     return run_transfer(plan);
 }
 
 TransferOutcome compile_argb(const TextureEntry& entry, const std::string& igb,
                              const std::string& image) {
-    TransferPlan plan = compile_plan(igb, image, expectation_of(entry), kBmpHeaderBytes);
+    TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
     plan.blocks.push_back({entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped});
     return run_transfer(plan);
 }

@@ -7,9 +7,8 @@
 #include "transfer/transfer_plan.h"
 
 // A 32-bit BMP file as these transfers see it: a header, then 4 bytes per texel in the IGB
-// block's order. A real BMP header says where the texels start and is checked against the
-// line; any other first bytes count as a 54-byte header. Rows are never flipped.
-inline constexpr std::uint64_t kBmpHeaderBytes = 54;
+// block's order. Its header says where the texels start and is checked against the line;
+// a file that is not a BMP is refused. Rows are never flipped.
 inline constexpr std::uint64_t kTexelBytes = 4;
 
 // The template name: width text + height text + ".bmp".

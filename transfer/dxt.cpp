@@ -30,8 +30,7 @@ std::uint32_t dxt_level_position(const TextureEntry& entry, std::size_t level) {
 
 TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
                               const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, dxt_template_name(entry), expectation_of(entry),
-                                       kDdsHeaderBytes);
+    TransferPlan plan = decompile_plan(igb, image, dxt_template_name(entry), expectation_of(entry));
     plan.blocks.push_back(
         {entry.offsets[0], 0, dxt_level_size(entry.widths[0], entry.heights[0], entry.format)});
     return run_transfer(plan);
@@ -39,7 +38,7 @@ TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
 
 TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
                             const std::string& image) {
-    TransferPlan plan = compile_plan(igb, image, expectation_of(entry), kDdsHeaderBytes);
+    TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
     plan.blocks.push_back(
         {entry.offsets[0], 0, dxt_level_size(entry.widths[0], entry.heights[0], entry.format)});
     // A level's place follows from its width alone. The walk down the halvings of level 0's

@@ -9,7 +9,7 @@
 
 // A DDS file as these transfers see it: a header, then the mipmap levels largest first,
 // each right after the one before. The header is 128 bytes (the "DDS " signature and the
-// 124-byte header), or 148 with the DX10 extension; a real one is checked against the line.
+// 124-byte header), or 148 with the DX10 extension, and is checked against the line.
 inline constexpr std::uint64_t kDdsHeaderBytes = 128;
 
 // The template name: first width text + first height text + "dxt1.dds", "dxt3.dds" or

@@ -14,6 +14,7 @@ struct FileStream {
     std::intptr_t handle = -1;
     std::uint64_t position = 0;  // where the handle stands, so sequential use never seeks
     bool failed = true;
+    int error = 0;  // the system's code for the first failure, where it gave one (errno, or GetLastError)
 };
 
 enum class PathKind { Missing, Regular, Other };
@@ -75,6 +76,9 @@ struct ByteRange {
 // `target` is as it was.
 [[nodiscard]] bool replace_file(const std::string& finished, const std::string& target);
 void remove_file(const std::string& name);
+
+// The system's own words for a failure's `error` code, as one line; empty for 0.
+[[nodiscard]] std::string system_reason(int error);
 
 // Makes a write past a file-size limit fail as a write instead of ending the process, so a
 // transfer can still clean up after itself.

@@ -8,13 +8,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+// Marks the stream failed, keeping the code of its first failure.
+void fail(FileStream& stream, int error) {
+    if (!stream.failed || stream.error == 0) stream.error = error;
+    stream.failed = true;
+}
 
 FileStream stream_from(int fd) {
     FileStream stream;
     stream.handle = fd;
     stream.failed = fd < 0;
+    if (fd < 0) stream.error = errno;
     return stream;
 }
 
@@ -28,7 +36,7 @@ bool seek_to(FileStream& stream, std::uint64_t position) {
         return true;  // pipes and devices cannot seek, and sequential copies never need to
     }
     if (lseek(fd_of(stream), static_cast<off_t>(position), SEEK_SET) < 0) {
-        stream.failed = true;
+        fail(stream, errno);
         return false;
     }
     stream.position = position;
@@ -149,10 +157,8 @@ std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes,
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
-            stream.failed = got < 0;
-            break;
-        }
+        if (got < 0) fail(stream, errno);
+        if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }
     stream.position += done;
@@ -172,7 +178,7 @@ bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
             continue;
         }
         if (put <= 0) {
-            stream.failed = true;
+            fail(stream, put < 0 ? errno : ENOSPC);
             return false;
         }
         done += static_cast<std::size_t>(put);
@@ -185,8 +191,10 @@ namespace {
 
 #ifdef TEXMONGER_HAVE_POSIX_FALLOCATE
 bool reserve_range(FileStream& stream, const ByteRange& range) {
-    return posix_fallocate(fd_of(stream), static_cast<off_t>(range.from),
-                           static_cast<off_t>(range.to - range.from)) == 0;
+    const int error = posix_fallocate(fd_of(stream), static_cast<off_t>(range.from),
+                                      static_cast<off_t>(range.to - range.from));
+    if (error != 0) fail(stream, error);
+    return error == 0;
 }
 #else
 // Without posix_fallocate, zeros written over the range meet a full disk just as early.
@@ -208,7 +216,7 @@ bool reserve_ranges(FileStream& stream, std::uint64_t /*old_length*/,
                     const std::vector<ByteRange>& ranges) {
     for (const ByteRange& range : ranges) {
         if (stream.failed || !reserve_range(stream, range)) {
-            stream.failed = true;
+            fail(stream, stream.error);
             return false;
         }
     }
@@ -250,5 +258,7 @@ bool replace_file(const std::string& finished, const std::string& target) {
 }
 
 void remove_file(const std::string& name) { unlink(name.c_str()); }
+
+std::string system_reason(int error) { return error == 0 ? std::string() : std::strerror(error); }
 
 void prepare_file_system() { signal(SIGXFSZ, SIG_IGN); }

@@ -13,10 +13,17 @@ namespace {
 
 HANDLE handle_of(const FileStream& stream) { return reinterpret_cast<HANDLE>(stream.handle); }
 
+// Marks the stream failed, keeping the code of its first failure.
+void fail(FileStream& stream, DWORD error) {
+    if (!stream.failed || stream.error == 0) stream.error = static_cast<int>(error);
+    stream.failed = true;
+}
+
 FileStream stream_from(HANDLE handle) {
     FileStream stream;
     stream.handle = reinterpret_cast<std::intptr_t>(handle);
     stream.failed = handle == INVALID_HANDLE_VALUE;
+    if (stream.failed) stream.error = static_cast<int>(GetLastError());
     return stream;
 }
 
@@ -33,7 +40,7 @@ bool seek_to(FileStream& stream, std::uint64_t position) {
     LARGE_INTEGER target;
     target.QuadPart = static_cast<LONGLONG>(position);
     if (!SetFilePointerEx(handle_of(stream), target, nullptr, FILE_BEGIN)) {
-        stream.failed = true;
+        fail(stream, GetLastError());
         return false;
     }
     stream.position = position;
@@ -119,7 +126,7 @@ std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes,
         DWORD got = 0;
         if (!ReadFile(handle_of(stream), static_cast<char*>(bytes) + done,
                       static_cast<DWORD>(count - done), &got, nullptr)) {
-            stream.failed = true;
+            fail(stream, GetLastError());
             break;
         }
         if (got == 0) break;
@@ -138,7 +145,7 @@ bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
         if (!WriteFile(handle_of(stream), static_cast<const char*>(bytes) + done,
                        static_cast<DWORD>(count - done), &put, nullptr) ||
             put == 0) {
-            stream.failed = true;
+            fail(stream, put == 0 && GetLastError() == 0 ? ERROR_DISK_FULL : GetLastError());
             return false;
         }
         done += put;
@@ -157,7 +164,7 @@ bool reserve_ranges(FileStream& stream, std::uint64_t old_length,
     const char zero = 0;
     if (stream.failed || !set_length(stream, new_length) ||
         (new_length > old_length && !stream_write(stream, new_length - 1, &zero, 1))) {
-        stream.failed = true;
+        fail(stream, stream.error != 0 ? static_cast<DWORD>(stream.error) : GetLastError());
         return false;
     }
     return true;
@@ -343,3 +350,17 @@ void remove_file(const std::string& name) {
 }
 
 void prepare_file_system() {}
+
+std::string system_reason(int error) {
+    if (error == 0) return std::string();
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text != nullptr ? text : L"", length);
+    LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n')) {
+        wide.pop_back();  // the system ends its text with a line end
+    }
+    return utf8_name(wide);
+}

@@ -1,5 +1,7 @@
 #include "transfer/image_check.h"
 
+#include <algorithm>
+
 namespace {
 
 // The one DDS kind each line takes. DXT2 and DXT4 (premultiplied alpha) none takes.
@@ -19,16 +21,48 @@ const char* dds_kind_taken(TextureFormat format) {
     return "";
 }
 
+// The chain level that a listed level's width makes it, as its place in the file is found.
+std::uint32_t chain_level(std::uint32_t width0, std::uint32_t width) {
+    std::uint32_t level = 0;
+    for (std::uint32_t w = width0; w > width && w > 1; w /= 2) ++level;
+    return level;
+}
+
+std::optional<ImageMismatch> layout_mismatch(DdsLayout layout) {
+    switch (layout) {
+        case DdsLayout::Plain:
+            return std::nullopt;
+        case DdsLayout::CubeMap:
+            return ImageMismatch::CubeMap;
+        case DdsLayout::Volume:
+            return ImageMismatch::VolumeTexture;
+        case DdsLayout::Array:
+            return ImageMismatch::TextureArray;
+        case DdsLayout::OneDimensional:
+            return ImageMismatch::OneDimensional;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ImageExpectation expectation_of(const TextureEntry& entry) {
-    return {entry.format, entry.widths.at(0), entry.heights.at(0)};
+    ImageExpectation expected{entry.format, entry.widths.at(0), entry.heights.at(0)};
+    const bool has_levels = entry.format != TextureFormat::Ps2 && entry.format != TextureFormat::Ragb;
+    for (std::size_t k = 1; has_levels && k < entry.widths.size(); ++k) {
+        expected.levels =
+            std::max(expected.levels, chain_level(entry.widths[0], entry.widths[k]) + 1);
+    }
+    return expected;
 }
 
 std::optional<ImageMismatch> check_image_header(const ImageHeader& header,
                                                 const ImageExpectation& expected) {
-    if (header.type == ImageFileType::Unknown) {
-        return std::nullopt;
+    if (header.type == ImageFileType::Other) {
+        return ImageMismatch::OtherFormat;
+    }
+    if (header.type == ImageFileType::NotImage) {
+        return ImageMismatch::NotAnImage;
     }
     if (header.damaged) {
         return ImageMismatch::DamagedHeader;
@@ -40,11 +74,20 @@ std::optional<ImageMismatch> check_image_header(const ImageHeader& header,
     if (header.type == ImageFileType::Dds && bmp_line) {
         return ImageMismatch::DdsForBmpLine;
     }
+    if (bmp_line && header.os2) {
+        return ImageMismatch::NotBgraWithAlpha;
+    }
     if (!bmp_line && header.dds_kind != dds_kind_taken(expected.format)) {
         return ImageMismatch::WrongDdsKind;
     }
+    if (const std::optional<ImageMismatch> layout = layout_mismatch(header.layout)) {
+        return layout;
+    }
     if (header.width != expected.width || header.height != expected.height) {
         return ImageMismatch::WrongSize;
+    }
+    if (header.declares_mipmaps && header.mipmap_count < expected.levels) {
+        return ImageMismatch::FewerMipmaps;
     }
     if (bmp_line && !header.bgra_with_alpha) {
         return ImageMismatch::NotBgraWithAlpha;

@@ -53,7 +53,16 @@ const std::vector<HeaderCase> kCases = {
          b[4] = 123;
          return b;
      }(),
-     ImageFileType::Unknown, false, 0, ""},
+     ImageFileType::Dds, true, 0, ""},
+    {"DX10 with header size 0",
+     [] {
+         std::string b = dds(0x4, "DX10", 64, 32, 71);
+         b[4] = 0;
+         return b;
+     }(),
+     ImageFileType::Dds, true, 0, ""},
+    {"DX10 of no known dimension", dds(0x4, "DX10", 64, 32, 71, 131), ImageFileType::Dds, true,
+     0, ""},
     {"BMP 40, BI_RGB", bmp(), ImageFileType::Bmp, false, 54, "", true},
     {"BMP 40, bit fields after it", bmp(40, 66, 8, 4, 32, 3, kBgrNoAlpha), ImageFileType::Bmp,
      false, 66, ""},
@@ -77,9 +86,9 @@ const std::vector<HeaderCase> kCases = {
      0, ""},
     {"BMP, file ends inside the header", bmp(124, 138, 8, 4, 32, 0, {}, 137), ImageFileType::Bmp,
      true, 0, ""},
-    {"BMP with another header size", bmp(64, 78), ImageFileType::Unknown, false, 0, ""},
-    {"too short to tell", std::string("BM\0\0", 4), ImageFileType::Unknown, false, 0, ""},
-    {"random bytes", std::string(148, 'x'), ImageFileType::Unknown, false, 0, ""},
+    {"BMP with another header size", bmp(78, 92), ImageFileType::Bmp, true, 0, ""},
+    {"BMP too short to tell", std::string("BM\0\0", 4), ImageFileType::Bmp, true, 0, ""},
+    {"random bytes", std::string(148, 'x'), ImageFileType::NotImage, false, 0, ""},
 };
 
 TEST(ReadImageHeader, TellsTypeKindAndDataStart) {
@@ -90,13 +99,72 @@ TEST(ReadImageHeader, TellsTypeKindAndDataStart) {
             data, std::min(c.bytes.size(), kImageHeaderProbeBytes), c.bytes.size());
         EXPECT_EQ(header.type, c.type);
         EXPECT_EQ(header.damaged, c.damaged);
-        if (c.type == ImageFileType::Unknown || c.damaged) continue;
+        if (c.type == ImageFileType::NotImage || c.damaged) continue;
         EXPECT_EQ(header.data_start, c.data_start);
         EXPECT_EQ(header.dds_kind, c.kind);
         EXPECT_EQ(header.bgra_with_alpha, c.bgra);
         EXPECT_EQ(header.top_down, c.top_down);
         EXPECT_EQ(header.width, c.type == ImageFileType::Dds ? 64u : 8u);
         EXPECT_EQ(header.height, c.type == ImageFileType::Dds ? 32u : 4u);
+    }
+}
+
+std::string with(std::string bytes, std::size_t at, std::uint32_t value) {
+    test_images::put32(bytes, at, value);
+    return bytes;
+}
+
+std::string mipmaps(const std::string& bytes, std::uint32_t count) {
+    return with(with(bytes, 8, 0x20000), 28, count);
+}
+
+std::string gimp(std::string bytes, const char* code) {
+    bytes.replace(32, 8, "GIMP-DDS");
+    bytes.replace(44, 4, code);
+    return bytes;
+}
+
+TEST(ReadImageHeader, NamesEncodingsThatNoLineTakes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {gimp(dds(0x4, "DXT5"), "YCG1"), "DXT5 (YCoCg)"},
+        {gimp(dds(0x4, "DXT5"), "YCG2"), "DXT5 (YCoCg scaled)"},
+        {gimp(dds(0x4, "DXT5"), "AEXP"), "DXT5 (alpha exponent)"},
+        {gimp(dds(0x4, "DXT5"), "ABCD"), "DXT5"},
+        {with(dds(0x4, "DXT5"), 80, 0x80000004u), "DXT5 (normal map)"},
+        {with(gimp(dds(0x4, "DXT5"), "YCG1"), 80, 0x80000004u), "DXT5 (YCoCg) (normal map)"},
+    };
+    for (const auto& [bytes, kind] : cases) {
+        SCOPED_TRACE(kind);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        EXPECT_EQ(read_image_header(data, bytes.size(), bytes.size()).dds_kind, kind);
+    }
+}
+
+TEST(ReadImageHeader, NamesOtherImageFormats) {
+    const std::string body(200, 'b');
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\x89PNG\r\n\x1A\n", 8) + body, "PNG"},
+        {"\xFF\xD8\xFF" + body, "JPEG"},
+        {"GIF87a" + body, "GIF"},
+        {"GIF89a" + body, "GIF"},
+        {std::string("II*\0", 4) + body, "TIFF"},
+        {std::string("MM\0*", 4) + body, "TIFF"},
+        {std::string("RIFF\x10\0\0\0WEBP", 12) + body, "WebP"},
+        {std::string("RIFF\x10\0\0\0WAVE", 12) + body, ""},
+        {"8BPS" + body, "PSD"},
+        {"\xABKTX 11\xBB" + body, "KTX"},
+        {"\xABKTX 20\xBB" + body, "KTX"},
+        {body + std::string("TRUEVISION-XFILE.\0", 18), "TGA"},
+        {body + "TRUEVISION-XFILE.x", ""},
+        {body, ""},
+    };
+    for (const auto& [bytes, name] : cases) {
+        SCOPED_TRACE(name);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        const ImageHeader header =
+            read_image_header(data, kImageHeaderProbeBytes, bytes.size(), data + bytes.size() - 18, 18);
+        EXPECT_EQ(header.type, name.empty() ? ImageFileType::NotImage : ImageFileType::Other);
+        EXPECT_EQ(header.other_format, name);
     }
 }
 
@@ -130,7 +198,35 @@ TEST(CheckImageHeader, TakesTheFirstFaultInOrder) {
          bmp(124, 138, 8, -4, 32, 3, kBgra),
          {F::Ragb, 8, 4},
          ImageMismatch::TopDownRows},
-        {"not a real header", std::string(200, 'r'), {F::Ragb, 8, 4}, std::nullopt},
+        {"not an image", std::string(200, 'r'), {F::Ragb, 8, 4}, ImageMismatch::NotAnImage},
+        {"another format", "GIF89a" + std::string(200, 'r'), {F::Dxt1, 8, 4},
+         ImageMismatch::OtherFormat},
+        {"OS/2 BMP for ragb", bmp(12, 26, 8, 4, 24), {F::Ragb, 8, 4},
+         ImageMismatch::NotBgraWithAlpha},
+        {"OS/2 BMP for dxt1", bmp(64, 78, 8, 4, 24), {F::Dxt1, 8, 4},
+         ImageMismatch::BmpForDdsLine},
+        {"kind before layout", with(dds(0x4, "DXT5"), 112, 0x200), {F::Dxt1, 64, 32},
+         ImageMismatch::WrongDdsKind},
+        {"cube map before size", with(dds(0x4, "DXT1"), 112, 0x200), {F::Dxt1, 8, 8},
+         ImageMismatch::CubeMap},
+        {"volume", with(dds(0x4, "DXT1"), 112, 0x200000), {F::Dxt1, 64, 32},
+         ImageMismatch::VolumeTexture},
+        {"DX10 array", with(dds(0x4, "DX10", 64, 32, 71), 140, 6), {F::Dxt1, 64, 32},
+         ImageMismatch::TextureArray},
+        {"DX10 cube", with(dds(0x4, "DX10", 64, 32, 71), 136, 0x4), {F::Dxt1, 64, 32},
+         ImageMismatch::CubeMap},
+        {"DX10 volume", with(dds(0x4, "DX10", 64, 32, 71), 132, 4), {F::Dxt1, 64, 32},
+         ImageMismatch::VolumeTexture},
+        {"DX10 1D", with(dds(0x4, "DX10", 64, 32, 71), 132, 2), {F::Dxt1, 64, 32},
+         ImageMismatch::OneDimensional},
+        {"fewer mipmaps", mipmaps(dds(0x4, "DXT1"), 2), {F::Dxt1, 64, 32, 3},
+         ImageMismatch::FewerMipmaps},
+        {"size before mipmaps", mipmaps(dds(0x4, "DXT1"), 2), {F::Dxt1, 32, 32, 3},
+         ImageMismatch::WrongSize},
+        {"enough mipmaps", mipmaps(dds(0x4, "DXT1"), 3), {F::Dxt1, 64, 32, 3}, std::nullopt},
+        {"a count of 0 is 1", mipmaps(dds(0x4, "DXT1"), 0), {F::Dxt1, 64, 32, 2},
+         ImageMismatch::FewerMipmaps},
+        {"no count declared", with(dds(0x4, "DXT1"), 28, 1), {F::Dxt1, 64, 32, 9}, std::nullopt},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,5 @@
 #include "transfer/ps2.h"
 
-#include "transfer/dxt.h"
-
 namespace {
 
 std::uint64_t index_bytes(const TextureEntry& entry) {
@@ -24,15 +22,14 @@ std::string ps2_template_name(const TextureEntry& entry) {
 
 TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
                               const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, ps2_template_name(entry), expectation_of(entry),
-                                       kDdsHeaderBytes);
+    TransferPlan plan = decompile_plan(igb, image, ps2_template_name(entry), expectation_of(entry));
     add_ps2_blocks(entry, plan);
     return run_transfer(plan);
 }
 
 TransferOutcome compile_ps2(const TextureEntry& entry, const std::string& igb,
                             const std::string& image) {
-    TransferPlan plan = compile_plan(igb, image, expectation_of(entry), kDdsHeaderBytes);
+    TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
     add_ps2_blocks(entry, plan);
     return run_transfer(plan);
 }

@@ -17,13 +17,16 @@ enum class TransferFaultKind {
     CouldNotRead,
     CouldNotWrite,
     SameFile,
-    ImageRefused,  // a real header that the Texmonger.cfg line cannot take
+    NotAnImageToReplace,  // Decompile onto a file that is not a DDS or BMP file
+    ImageRefused,         // a file that the Texmonger.cfg line cannot take
     Interrupted    // a new image given up at an interrupt; nothing is left of it
 };
 
 struct TransferFault {
     TransferFaultKind kind = TransferFaultKind::CouldNotOpen;
     std::string name;
+    std::string reason;  // CouldNotOpen, CouldNotRead, CouldNotWrite: the system's, if known
+    bool missing_template = false;  // CouldNotOpen: a template that is not there
     std::uint64_t held = 0;      // TooShort
     std::uint64_t needed = 0;    // TooShort: the end of the furthest block read
     bool fewer_mipmaps = false;  // TooShort: the DDS holds level 0 but not every listed level
@@ -42,6 +45,6 @@ struct TransferFault {
 
 struct TransferOutcome {
     std::optional<TransferFault> fault;
-    // A ps2 Compile whose image's palette is all opaque, where the IGB's was not.
+    // A ps2 Compile whose image's texels use only opaque colours, where the IGB's used others.
     bool palette_alpha_dropped = false;
 };

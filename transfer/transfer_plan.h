@@ -33,10 +33,7 @@ struct TransferPlan {
     std::string igb;            // the run's IGB file name
     std::string image;          // the run's image file name
     std::string template_name;  // Decompile: where the image's header comes from
-    ImageExpectation expected;  // what a real header in the image or template must say
-    // Where the data starts behind a header that is not a real one; such a header is
-    // copied, or skipped, whole.
-    std::uint64_t usual_data_start = 0;
+    ImageExpectation expected;  // what the header of the image or template must say
     std::vector<TextureBlock> blocks;  // carried out in this order
 };
 
@@ -48,13 +45,12 @@ struct TransferPlan {
 [[nodiscard]] TransferOutcome run_transfer(const TransferPlan& plan);
 
 // A Decompile: reads the IGB file and the template, writes a new image. The image must not
-// be the template, the IGB file or Texmonger.cfg. The new image's header comes from the
-// template: its real header whole, or else its first `usual_data_start` bytes.
+// be the template, the IGB file, Texmonger.cfg or a file that is not an image. The new
+// image's header is the template's whole header. Only level 0 is written, so the template
+// need declare no mipmaps.
 [[nodiscard]] TransferPlan decompile_plan(const std::string& igb, const std::string& image,
                                           const std::string& template_name,
-                                          const ImageExpectation& expected,
-                                          std::uint64_t usual_data_start);
+                                          const ImageExpectation& expected);
 // A Compile: reads the image and patches the IGB file, which the image must not be.
 [[nodiscard]] TransferPlan compile_plan(const std::string& igb, const std::string& image,
-                                        const ImageExpectation& expected,
-                                        std::uint64_t usual_data_start);
+                                        const ImageExpectation& expected);

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "table/texture_table.h"
 #include "transfer/finish_beside.h"
+#include "transfer/image_signature.h"
 #include "transfer/interrupts.h"
 #include "transfer/transfer_plan.h"
 
@@ -10,6 +12,7 @@ namespace {
 
 constexpr std::uint64_t kPaletteBytes = 1024;
 constexpr unsigned char kOpaque = 255;
+constexpr std::size_t kScanBytes = std::size_t{64} * 1024;  // a piece of a block read to judge it
 
 // A file the run reads, opened and checked to be a regular file.
 struct Source {
@@ -42,10 +45,55 @@ TransferFault fault_of(TransferFaultKind kind, const std::string& name) {
     return fault;
 }
 
+// A fault that the system gave a reason for.
+TransferFault fault_of(TransferFaultKind kind, const std::string& name, int error) {
+    TransferFault fault = fault_of(kind, name);
+    fault.reason = system_reason(error);
+    return fault;
+}
+
+bool starts_with(const unsigned char* bytes, std::size_t count, const char* text) {
+    const std::size_t length = std::strlen(text);
+    return count >= length && std::memcmp(bytes, text, length) == 0;
+}
+
+// Reads `count` bytes from `from` in pieces and hands each piece, and where it starts within
+// the range, to `judge`, until it says that it has seen enough. False on a short read.
+template <typename Judge>
+bool scan_range(FileStream& stream, std::uint64_t from, std::uint64_t count, Judge judge) {
+    std::vector<unsigned char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(count, kScanBytes)));
+    for (std::uint64_t done = 0; done < count;) {
+        const std::size_t size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count - done, piece.size()));
+        if (stream_read(stream, from + done, piece.data(), size) != size) return false;
+        if (!judge(piece.data(), size, done)) return true;
+        done += size;
+    }
+    return true;
+}
+
 bool decompiles(const TransferPlan& plan) { return plan.direction == TransferDirection::Decompile; }
 
 const std::string& written_name(const TransferPlan& plan) {
     return decompiles(plan) ? plan.image : plan.igb;
+}
+
+// A Decompile replaces images only, so that a mistyped name cannot turn another game file,
+// or a backup, into a DDS file. Empty files, devices and pipes are written as before.
+std::optional<TransferFault> check_replaces_an_image(const TransferPlan& plan) {
+    if (path_kind(plan.image) != PathKind::Regular) return std::nullopt;
+    FileStream existing = open_for_reading(plan.image);
+    std::uint64_t size = 0;
+    std::array<unsigned char, 4> first{};
+    std::size_t got = 0;
+    if (regular_file_size(existing, size) && size != 0) {
+        got = stream_read(existing, 0, first.data(), first.size());
+    }
+    (void)close_stream(existing);
+    if (size == 0 || starts_with(first.data(), got, "DDS ") || starts_with(first.data(), got, "BM")) {
+        return std::nullopt;
+    }
+    return fault_of(TransferFaultKind::NotAnImageToReplace, plan.image);
 }
 
 std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
@@ -66,7 +114,7 @@ std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
             return fault;
         }
     }
-    return std::nullopt;
+    return decompiles(plan) ? check_replaces_an_image(plan) : std::nullopt;
 }
 
 std::optional<TransferFault> open_sources(const TransferPlan& plan, Prepared& prepared) {
@@ -78,10 +126,25 @@ std::optional<TransferFault> open_sources(const TransferPlan& plan, Prepared& pr
         prepared.sources.push_back({name, open_for_reading(*name)});
         Source& source = prepared.sources.back();
         if (!regular_file_size(source.stream, source.held)) {
-            return fault_of(TransferFaultKind::CouldNotOpen, *name);
+            TransferFault fault =
+                fault_of(TransferFaultKind::CouldNotOpen, *name, source.stream.error);
+            fault.missing_template = name == &plan.template_name && path_kind(*name) == PathKind::Missing;
+            fault.igb = plan.igb;
+            return fault;
         }
     }
     return std::nullopt;
+}
+
+TransferFault refusal(const TransferPlan& plan, const Source& source, ImageMismatch mismatch,
+                      const ImageHeader& header) {
+    TransferFault fault = fault_of(TransferFaultKind::ImageRefused, *source.name);
+    fault.template_refused = decompiles(plan);
+    fault.igb = plan.igb;
+    fault.mismatch = mismatch;
+    fault.header = header;
+    fault.expected = plan.expected;
+    return fault;
 }
 
 // Reads the header of the template (Decompile) or the image (Compile) and checks it against
@@ -91,23 +154,45 @@ std::optional<TransferFault> read_header(const TransferPlan& plan, Source& sourc
     std::array<unsigned char, kImageHeaderProbeBytes> probe{};
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(source.held, probe.size()));
-    if (stream_read(source.stream, 0, probe.data(), wanted) != wanted) {
-        return fault_of(TransferFaultKind::CouldNotRead, *source.name);
+    std::array<unsigned char, kImageTailBytes> tail{};
+    const std::size_t tail_wanted = source.held >= tail.size() ? tail.size() : 0;
+    if (stream_read(source.stream, 0, probe.data(), wanted) != wanted ||
+        stream_read(source.stream, source.held - tail_wanted, tail.data(), tail_wanted) !=
+            tail_wanted) {
+        return fault_of(TransferFaultKind::CouldNotRead, *source.name, source.stream.error);
     }
-    prepared.header = read_image_header(probe.data(), wanted, source.held);
+    prepared.header =
+        read_image_header(probe.data(), wanted, source.held, tail.data(), tail_wanted);
     if (const std::optional<ImageMismatch> mismatch =
             check_image_header(prepared.header, plan.expected)) {
-        TransferFault fault = fault_of(TransferFaultKind::ImageRefused, *source.name);
-        fault.template_refused = decompiles(plan);
-        fault.igb = plan.igb;
-        fault.mismatch = *mismatch;
-        fault.header = prepared.header;
-        fault.expected = plan.expected;
-        return fault;
+        return refusal(plan, source, *mismatch, prepared.header);
     }
-    const bool real = prepared.header.type != ImageFileType::Unknown;
-    prepared.data_start = real ? prepared.header.data_start : plan.usual_data_start;
+    prepared.data_start = prepared.header.data_start;
     return std::nullopt;
+}
+
+// A BI_RGB BMP may use its fourth bytes as padding. When all of them are 0 it holds no
+// alpha, and compiling it would make the texture wholly transparent.
+std::optional<TransferFault> check_alpha_present(const TransferPlan& plan, Prepared& prepared) {
+    if (decompiles(plan) || !prepared.header.alpha_unmarked) return std::nullopt;
+    Source& image = prepared.sources[0];
+    bool texels = false;
+    bool alpha = false;
+    for (const TextureBlock& block : plan.blocks) {
+        texels = texels || block.count != 0;
+        const bool read = scan_range(
+            image.stream, prepared.data_start + block.image_offset, block.count,
+            [&](const unsigned char* bytes, std::size_t size, std::uint64_t at) {
+                // Texels start at the block's start, so alpha is where (at + i) % 4 is 3.
+                for (std::size_t i = (3 - at % 4) % 4; i < size && !alpha; i += 4) {
+                    alpha = bytes[i] != 0;
+                }
+                return !alpha;
+            });
+        if (!read) return fault_of(TransferFaultKind::CouldNotRead, *image.name, image.stream.error);
+    }
+    if (!texels || alpha) return std::nullopt;
+    return refusal(plan, image, ImageMismatch::NotBgraWithAlpha, prepared.header);
 }
 
 void list_copies(const TransferPlan& plan, Prepared& prepared) {
@@ -187,9 +272,11 @@ std::optional<TransferFault> copy_all(const TransferPlan& plan, Prepared& prepar
             case CopyOutcome::Copied:
                 break;
             case CopyOutcome::ReadFailed:
-                return fault_of(TransferFaultKind::CouldNotRead, *copy.source->name);
+                return fault_of(TransferFaultKind::CouldNotRead, *copy.source->name,
+                                copy.source->stream.error);
             case CopyOutcome::WriteFailed:
-                return fault_of(TransferFaultKind::CouldNotWrite, written_name(plan));
+                return fault_of(TransferFaultKind::CouldNotWrite, written_name(plan),
+                                run.target.error);
             case CopyOutcome::Interrupted:
                 return fault_of(TransferFaultKind::Interrupted, plan.image);
         }
@@ -340,34 +427,53 @@ std::optional<TransferFault> write_new_image(const TransferPlan& plan, Prepared&
     return fault;
 }
 
-// Alpha is byte 3 of every 4-byte palette entry.
-bool every_alpha_opaque(const unsigned char* palette) {
-    for (std::size_t i = 3; i < kPaletteBytes; i += 4) {
-        if (palette[i] != kOpaque) return false;
+// Which of the 256 palette entries a block of index bytes uses.
+using UsedEntries = std::array<bool, 256>;
+bool read_used_entries(FileStream& stream, std::uint64_t from, std::uint64_t count,
+                       UsedEntries& used) {
+    return scan_range(stream, from, count,
+                      [&](const unsigned char* bytes, std::size_t size, std::uint64_t) {
+                          for (std::size_t i = 0; i < size; ++i) used[bytes[i]] = true;
+                          return true;
+                      });
+}
+
+// Whether every used entry is opaque; alpha is byte 3 of each 4-byte entry.
+bool used_all_opaque(const unsigned char* palette, const UsedEntries& used) {
+    for (std::size_t entry = 0; entry < used.size(); ++entry) {
+        if (used[entry] && palette[4 * entry + 3] != kOpaque) return false;
     }
     return true;
 }
 
 // An editor that opens a palettized DDS as an indexed image keeps no palette alpha, and
-// saves every entry opaque. Worth a warning when the IGB's palette had other values.
+// saves the colours it uses opaque. Worth a warning when the texels the IGB had used other
+// alpha values. Unused padding entries may keep any alpha, so only used ones are judged.
 bool palette_alpha_dropped(const TransferPlan& plan, Prepared& prepared, FileStream& igb,
                            std::uint64_t igb_length) {
-    if (plan.expected.format != TextureFormat::Ps2 || plan.blocks.empty() ||
-        prepared.header.type == ImageFileType::Unknown) {
+    if (plan.expected.format != TextureFormat::Ps2 || plan.blocks.size() < 2) {
         return false;
     }
     const TextureBlock& palette = plan.blocks[0];
-    if (igb_length < palette.igb_offset + kPaletteBytes) {
+    const TextureBlock& indices = plan.blocks[1];
+    if (igb_length < palette.igb_offset + kPaletteBytes || igb_length <= indices.igb_offset) {
         return false;
     }
+    FileStream& image = prepared.sources[0].stream;
     std::array<unsigned char, kPaletteBytes> image_palette{};
     std::array<unsigned char, kPaletteBytes> igb_palette{};
-    return stream_read(prepared.sources[0].stream, prepared.data_start + palette.image_offset,
-                       image_palette.data(), kPaletteBytes) == kPaletteBytes &&
-           every_alpha_opaque(image_palette.data()) &&
+    UsedEntries image_used{};
+    UsedEntries igb_used{};
+    const std::uint64_t igb_indices = std::min(indices.count, igb_length - indices.igb_offset);
+    return stream_read(image, prepared.data_start + palette.image_offset, image_palette.data(),
+                       kPaletteBytes) == kPaletteBytes &&
+           read_used_entries(image, prepared.data_start + indices.image_offset, indices.count,
+                             image_used) &&
+           used_all_opaque(image_palette.data(), image_used) &&
            stream_read(igb, palette.igb_offset, igb_palette.data(), kPaletteBytes) ==
                kPaletteBytes &&
-           !every_alpha_opaque(igb_palette.data());
+           read_used_entries(igb, indices.igb_offset, igb_indices, igb_used) &&
+           !used_all_opaque(igb_palette.data(), igb_used);
 }
 
 // The IGB is grown before the first byte is patched, so a full disk or a file-size limit is
@@ -383,9 +489,15 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, Prepared& prepa
     FileStream target = created ? create_for_patching(plan.igb) : open_for_patching(plan.igb);
     std::uint64_t old_length = 0;
     if (!regular_file_size(target, old_length)) {
+        const int error = target.error;
         (void)close_stream(target);
         if (created && !target.failed) remove_file(plan.igb);
-        return fault_of(TransferFaultKind::CouldNotOpen, plan.igb);
+        // A file that opens for reading but not for patching is read-only, not missing.
+        FileStream reading = created ? FileStream{} : open_for_reading(plan.igb);
+        const bool readable = !reading.failed;
+        (void)close_stream(reading);
+        return fault_of(readable ? TransferFaultKind::CouldNotWrite : TransferFaultKind::CouldNotOpen,
+                        plan.igb, error);
     }
     IgbGrowth growth{target, plan.igb, old_length, created};
     alpha_dropped = palette_alpha_dropped(plan, prepared, target, old_length);
@@ -425,6 +537,9 @@ std::optional<TransferFault> prepare(const TransferPlan& plan, Prepared& prepare
     if (!fault) {
         list_copies(plan, prepared);
         fault = check_lengths(plan, prepared);
+    }
+    if (!fault) {
+        fault = check_alpha_present(plan, prepared);
     }
     return fault;
 }
