@@ -64,8 +64,8 @@ std::string shape_text(const TableFault& fault, const std::string& igb) {
         case EntryShape::RagbFields:
             return line + " needs three fields: texture_width texture_height texture_offset";
         case EntryShape::LevelTooLarge: {
-            const bool levels = fault.format != TextureFormat::Ps2 &&
-                                fault.format != TextureFormat::Ragb;
+            const bool levels =
+                fault.format != TextureFormat::Ps2 && fault.format != TextureFormat::Ragb;
             return line + " gives " +
                    (levels ? "mipmap level " + std::to_string(fault.level) + " " : "") +
                    "the size " + std::to_string(fault.width) + " x " +
@@ -307,8 +307,9 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
             break;
         case TableFaultKind::OneOffset:
             print_line(out, kOneOffset);
-            print_line(out, "A ragb line takes exactly one texture_width texture_height "
-                            "texture_offset triple");
+            print_line(out,
+                       "A ragb line takes exactly one texture_width texture_height "
+                       "texture_offset triple");
             break;
         case TableFaultKind::NotANumber:
             print_line(out, kImproperlyConfigured);
@@ -374,7 +375,8 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
             print_reason(out, fault);
             break;
         case TransferFaultKind::NotAnImageToReplace:
-            print_line(out, "Refusing to overwrite " + fault.name + ": it is not a DDS or BMP file");
+            print_line(out,
+                       "Refusing to overwrite " + fault.name + ": it is not a DDS or BMP file");
             print_line(out, "Give the image another name, or delete " + fault.name + " first");
             break;
         case TransferFaultKind::ImageRefused:

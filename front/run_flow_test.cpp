@@ -62,7 +62,10 @@ TEST_F(RunFlow, PausesOnceExactlyWhenInteractive) {
         {{}, "0 a.igb missing.dds", 1, "such file or directory\nPress a key to quit"},
         {{"-xdds", "a.igb", "a.dds"}, "", 0, "Decompiled a.igb to a.dds\n\n"},
         {{"-xdds", "bad.igb", "a.dds"}, "", 0, "(lower or upper case)\n"},
-        {{"a.igb", "missing.dds"}, "", 0, "Could not open missing.dds\nNo such file or directory\n"},
+        {{"a.igb", "missing.dds"},
+         "",
+         0,
+         "Could not open missing.dds\nNo such file or directory\n"},
         {{"one"}, "", 0, "(eg. 256256dxt1.dds) \n"},
     };
     for (const FlowCase& c : cases) {

@@ -21,7 +21,7 @@ std::optional<std::uint64_t> hex_value(std::string_view digits) {
     if (digits.empty() || digits.size() > 16) return std::nullopt;
     std::uint64_t value = 0;
     for (const char c : digits) {
-        const int digit = is_digit(c)               ? c - '0'
+        const int digit = is_digit(c)              ? c - '0'
                           : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                           : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                    : -1;

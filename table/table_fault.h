@@ -32,46 +32,46 @@ enum class EntryShape {
 
 // Keyword: what is wrong where the format keyword belongs.
 enum class KeywordCause {
-    TwoSpaces,   // the text after the name starts with a space
-    Missing,     // nothing after the name's space
-    NoFields,    // a known keyword with no space after it
-    Unknown,     // any other word
+    TwoSpaces,  // the text after the name starts with a space
+    Missing,    // nothing after the name's space
+    NoFields,   // a known keyword with no space after it
+    Unknown,    // any other word
 };
 
 // FieldList: where the parse stalled.
 enum class FieldListCause {
-    TwoSpaces,       // two spaces in a row
-    NoSpaceAtEnd,    // the last field has no space after it
-    TextAfterDot,    // the final dot has text after it
-    TooManyFields,   // more than 99
+    TwoSpaces,      // two spaces in a row
+    NoSpaceAtEnd,   // the last field has no space after it
+    TextAfterDot,   // the final dot has text after it
+    TooManyFields,  // more than 99
 };
 
 // What Texmonger.cfg holds that comes near the IGB name: the likely mistake behind NotFound.
 enum class CfgAccess { Read, Missing, Unreadable };
 struct NotFoundHints {
     CfgAccess access = CfgAccess::Read;
-    std::string folder;          // the current folder, where Texmonger.cfg is looked up
-    std::string reason;          // Unreadable: the system's reason
-    bool switch_alone = false;   // "-xdds" taken as the IGB name of a two-argument run
-    bool image_has_line = false; // the arguments were swapped
-    std::string case_match;      // a line's name that differs only in case
-    std::string path_match;      // a line's name that differs only by its folder
+    std::string folder;           // the current folder, where Texmonger.cfg is looked up
+    std::string reason;           // Unreadable: the system's reason
+    bool switch_alone = false;    // "-xdds" taken as the IGB name of a two-argument run
+    bool image_has_line = false;  // the arguments were swapped
+    std::string case_match;       // a line's name that differs only in case
+    std::string path_match;       // a line's name that differs only by its folder
 };
 
 struct TableFault {
     TableFaultKind kind = TableFaultKind::NotFound;
     EntryShape shape = EntryShape::NoTriple;  // Unfollowable only
     std::size_t level = 0;                    // ZeroWidth, WidthNotHalving, LevelTooLarge
-    std::uint32_t width = 0;           // WidthNotHalving, LevelTooLarge: the level's width
-    std::uint32_t height = 0;          // LevelTooLarge: the level's height
+    std::uint32_t width = 0;                  // WidthNotHalving, LevelTooLarge: the level's width
+    std::uint32_t height = 0;                 // LevelTooLarge: the level's height
     TextureFormat format = TextureFormat::Dxt1;  // LevelTooLarge: only dxt lines have levels
-    std::uint32_t previous_width = 0;  // WidthNotHalving: the listed width before it
-    std::size_t line_number = 0;       // NoSpace: counted from 1
+    std::uint32_t previous_width = 0;            // WidthNotHalving: the listed width before it
+    std::size_t line_number = 0;                 // NoSpace: counted from 1
     KeywordCause keyword_cause = KeywordCause::Unknown;
     FieldListCause field_list_cause = FieldListCause::TooManyFields;
-    std::string text;       // Keyword: the word found; NotANumber: the field as written
-    NumberCheck number;     // NotANumber
-    NotFoundHints hints;    // NotFound
+    std::string text;     // Keyword: the word found; NotANumber: the field as written
+    NumberCheck number;   // NotANumber
+    NotFoundHints hints;  // NotFound
 };
 
 [[nodiscard]] inline TableFault table_fault(TableFaultKind kind) {

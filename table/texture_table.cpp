@@ -254,7 +254,7 @@ KeywordRead read_format_keyword(std::string_view rest) {
         }
     }
     read.fault = table_fault(TableFaultKind::Keyword);
-    read.fault->keyword_cause = rest.empty()       ? KeywordCause::Missing
+    read.fault->keyword_cause = rest.empty()     ? KeywordCause::Missing
                                 : rest[0] == ' ' ? KeywordCause::TwoSpaces
                                                  : KeywordCause::Unknown;
     read.fault->text = std::string(keyword);

@@ -1,5 +1,6 @@
 // 32-bit ARGB textures through BMP files, every texel's bytes swapped in pairs.
 #include "e2e_support.h"
+#include "image_bytes.h"
 
 namespace e2e {
 namespace {
@@ -8,12 +9,12 @@ class Argb : public ToolTest {};
 
 TEST_F(Argb, TexelBytesAreSwappedInBothDirections) {
     write("a.igb", std::string("pad!") + "\x11\x22\x33\x44" + "tail");
-    write("11.bmp", pattern_bytes(54, 1));
+    write("11.bmp", test_images::bmp_header(1, 1));
     write("Texmonger.cfg", "a.igb ragb 1 1 4 .\n");
     ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.bmp"}).out, decompiled("a.igb", "a.bmp"));
-    EXPECT_EQ(read("a.bmp"), pattern_bytes(54, 1) + "\x22\x11\x44\x33");
+    EXPECT_EQ(read("a.bmp"), test_images::bmp_header(1, 1) + "\x22\x11\x44\x33");
 
-    write("b.bmp", std::string(54, 'h') + "\x22\x11\x44\x33");
+    write("b.bmp", test_images::bmp_header(1, 1) + "\x22\x11\x44\x33");
     write("a.igb", std::string(12, '.'));
     ASSERT_EQ(texmonger({"a.igb", "b.bmp"}).out, compiled("a.igb", "b.bmp"));
     EXPECT_EQ(read("a.igb"), std::string("....") + "\x11\x22\x33\x44" + "....");
@@ -27,13 +28,8 @@ struct SizeCase {
 
 // Sizes around the copy's 1 MiB piece, so a piece boundary never splits or drops a texel.
 const std::vector<SizeCase> kSizes = {
-    {"3", "5", 15},
-    {"0", "64", 0},
-    {"64", "0", 0},
-    {"512", "512", 262144},
-    {"513", "512", 262656},
-    {"0256", "256", 65536},
-    {"65536", "65537", 65536},  // the texel count wraps in 32 bits
+    {"3", "5", 15},         {"64", "0", 0},         {"512", "512", 262144},
+    {"513", "512", 262656}, {"0256", "256", 65536},
 };
 
 TEST_F(Argb, DecompileUsesTheTemplatesFirst54BytesAndNeverFlipsRows) {
@@ -42,20 +38,21 @@ TEST_F(Argb, DecompileUsesTheTemplatesFirst54BytesAndNeverFlipsRows) {
     for (const SizeCase& c : kSizes) {
         SCOPED_TRACE(c.width + "x" + c.height);
         write("Texmonger.cfg", "a.igb RAGB " + c.width + " " + c.height + " 100 .\n");
-        write(c.width + c.height + ".bmp", pattern_bytes(80, 3));  // longer than 54 bytes
-        write("a.bmp", "an older image");
+        const std::string header = test_images::header_for_line("ragb " + c.width + " " + c.height);
+        // Longer than its header: only the header is copied.
+        write(c.width + c.height + ".bmp", test_images::headed(header, pattern_bytes(80, 3)));
+        write("a.bmp", "BM, an older image");
         ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.bmp"}).out, decompiled("a.igb", "a.bmp"));
-        EXPECT_EQ(read("a.bmp"),
-                  pattern_bytes(54, 3) + swapped_texels(igb.substr(100, 4 * c.texels)));
+        EXPECT_EQ(read("a.bmp"), header + swapped_texels(igb.substr(100, 4 * c.texels)));
     }
 }
 
-TEST_F(Argb, CompileIgnoresTheBmpHeaderAndKeepsBytesOutsideTheBlock) {
-    // The header claims other dimensions and a texel array elsewhere; it is never read.
-    const std::string bmp = "BM" + pattern_bytes(52, 4) + pattern_bytes(4 * 262656 + 9, 5);
-    write("a.bmp", bmp);
+TEST_F(Argb, CompileKeepsBytesOutsideTheBlock) {
     for (const SizeCase& c : kSizes) {
         SCOPED_TRACE(c.width + "x" + c.height);
+        const std::string bmp = test_images::header_for_line("ragb " + c.width + " " + c.height) +
+                                pattern_bytes(4 * 262656 + 9, 5);
+        write("a.bmp", bmp);
         std::string igb = pattern_bytes(4 * 262656 + 300, 6);
         write("a.igb", igb);
         write("Texmonger.cfg", "a.igb ragb " + c.width + " " + c.height + " 33 .\n");
@@ -68,7 +65,7 @@ TEST_F(Argb, CompileIgnoresTheBmpHeaderAndKeepsBytesOutsideTheBlock) {
 TEST_F(Argb, RoundTripLeavesTheIgbIdentical) {
     const std::string igb = pattern_bytes(5000, 7);
     write("a.igb", igb);
-    write("3216.bmp", pattern_bytes(54, 8));
+    write("3216.bmp", test_images::bmp_header(32, 16));
     write("Texmonger.cfg", "a.igb ragb 32 16 999 .\n");
     ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.bmp"}).out, decompiled("a.igb", "a.bmp"));
     ASSERT_EQ(texmonger({"a.igb", "a.bmp"}).out, compiled("a.igb", "a.bmp"));

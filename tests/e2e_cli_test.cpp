@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "e2e_support.h"
+#include "image_bytes.h"
 
 namespace e2e {
 namespace {
@@ -10,6 +11,7 @@ const std::string kCfg = "a.igb dxt1 8 8 16 .\n";
 const std::string kPrompts =
     "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: Enter dds or bmp name: ";
 const std::string kPause = "Press a key to quit";
+const std::string kHeader = test_images::dds_header("DXT1", 8, 8);
 
 class CommandLine : public ToolTest {
 protected:
@@ -18,7 +20,7 @@ protected:
         igb_ = pattern_bytes(64, 1);
         write("Texmonger.cfg", kCfg);
         write("a.igb", igb_);
-        write("88dxt1.dds", pattern_bytes(128, 2));
+        write("88dxt1.dds", kHeader);
     }
     std::string level() const { return igb_.substr(16, 32); }
     std::string igb_;
@@ -43,14 +45,14 @@ TEST_F(CommandLine, ThreeArgumentsDecompileAndCompile) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read("a.dds"), read("88dxt1.dds") + level());
 
-    write("b.dds", std::string(128, 'h') + std::string(32, 'L'));
+    write("b.dds", kHeader + std::string(32, 'L'));
     run = run_tool(folder_, {"a.igb", "b.dds"});
     EXPECT_EQ(run.out, compiled("a.igb", "b.dds"));
     EXPECT_EQ(read("a.igb"), igb_.substr(0, 16) + std::string(32, 'L') + igb_.substr(48));
 }
 
 TEST_F(CommandLine, OnlyTheExactSwitchDecompiles) {
-    write("b.dds", std::string(160, 'z'));
+    write("b.dds", test_images::headed(kHeader, std::string(160, 'z')));
     for (const std::string mode : {"-XDDS", "xdds", "-xdds ", ""}) {
         SCOPED_TRACE(mode);
         write("a.igb", igb_);
@@ -72,18 +74,14 @@ TEST_F(CommandLine, DialogueThroughAPipe) {
     const std::string ok = kPrompts + decompiled("a.igb", "a.dds") + kPause;
     const std::string invalid =
         "Exporting DDS or BMP? (1) yes, (0) no : Not a valid entry.\n" + kPause;
-    const std::string not_found = kPrompts +
-                                  "\nTexmonger.cfg not configured properly \n"
-                                  "Could not find the cfg file \n"
-                                  "igb_name =  dds_name = \n" +
-                                  kPause;
+    const std::string after_first = "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: ";
     // How each answer is parsed is the dialogue's own table; here, one input per ending,
     // through a real pipe and to its end.
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"1\na.igb\na.dds\n", ok},
         {"2\n", invalid},
         {"", invalid},
-        {"0", not_found},
+        {"0", after_first + "Not a valid entry.\n" + kPause},
         {"1 a.igb", kPrompts + "Not a valid entry.\n" + kPause},
         {"0 a.igb\n", kPrompts + "Not a valid entry.\n" + kPause},
     };
@@ -97,7 +95,7 @@ TEST_F(CommandLine, DialogueThroughAPipe) {
 }
 
 TEST_F(CommandLine, InteractiveCompileEndsWithThePause) {
-    write("b.dds", std::string(160, 'q'));
+    write("b.dds", test_images::headed(kHeader, std::string(160, 'q')));
     const ToolRun run = texmonger({}, "0 a.igb b.dds\n");
     EXPECT_EQ(run.out, usage_text() + kPrompts + compiled("a.igb", "b.dds") + kPause);
     EXPECT_EQ(read("a.igb").substr(16, 32), std::string(32, 'q'));
@@ -112,7 +110,7 @@ TEST_F(CommandLine, NamesOutsideAsciiWork) {
     ToolRun run = texmonger({"-xdds", igb, image});
     EXPECT_EQ(run.out, decompiled(igb, image));
     EXPECT_EQ(read(image), read("88dxt1.dds") + level());
-    write(image, std::string(128, 'h') + std::string(32, 'U'));
+    write(image, kHeader + std::string(32, 'U'));
     run = texmonger({igb, image});
     EXPECT_EQ(run.out, compiled(igb, image));
     EXPECT_EQ(read(igb).substr(16, 32), std::string(32, 'U'));
@@ -123,7 +121,8 @@ TEST_F(CommandLine, AFaultWithArgumentsHasNoPause) {
     EXPECT_EQ(run.out,
               "\nTexmonger.cfg not configured properly \n"
               "Could not find the cfg file \n"
-              "igb_name = other.igb dds_name = a.dds\n");
+              "igb_name = other.igb dds_name = a.dds\n"
+              "Texmonger.cfg has no line for other.igb\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(exists("a.dds"));
 }

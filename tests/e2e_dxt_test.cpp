@@ -1,5 +1,6 @@
 // DXT1, DXT3 and DXT5 levels between an IGB file and DDS files.
 #include "e2e_support.h"
+#include "image_bytes.h"
 
 namespace e2e {
 namespace {
@@ -38,11 +39,13 @@ class Dxt : public ToolTest {};
 
 TEST_F(Dxt, DecompileWritesTemplateHeaderAndLevelZeroOnly) {
     const std::string igb = pattern_bytes(40000, 1);
-    const std::string templ = pattern_bytes(300, 2);  // longer than a header, with any header
+    // Longer than a header: only the header is copied.
+    const std::string templ =
+        test_images::headed(test_images::dds_header("DXT1", 256, 256), pattern_bytes(300, 2));
     write("a.igb", igb);
     write("256256dxt1.dds", templ);
     write("Texmonger.cfg", "a.igb dxt1 256 256 4096 128 128 36864 .\n");
-    write("out.image", std::string(100000, 'o'));  // replaced, whatever its name and length
+    write("out.image", "DDS " + std::string(100000, 'o'));  // an old image, whatever its name
     const ToolRun run = texmonger({"-xdds", "a.igb", "out.image"});
     EXPECT_EQ(run.out, decompiled("a.igb", "out.image"));
     const std::string image = read("out.image");
@@ -61,9 +64,10 @@ TEST_F(Dxt, TemplateNamesComeFromTheFieldTexts) {
     for (const auto& [fields, templ] : cases) {
         SCOPED_TRACE(fields);
         write("Texmonger.cfg", "a.igb " + fields + "\n");
-        write(templ, pattern_bytes(128, 4));
+        const std::string header = test_images::header_for_line(fields);
+        write(templ, header);
         ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
-        EXPECT_EQ(read("a.dds").substr(0, 128), pattern_bytes(128, 4));
+        EXPECT_EQ(read("a.dds").substr(0, 128), header);
     }
 }
 
@@ -98,10 +102,11 @@ TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
         {"dxt1 1 1 10 .", {{128, 0, 10}}},
         {"dxt1 0 0 10 .", {{128, 0, 10}}},
     };
-    const std::string dds = pattern_bytes(128 + 87509 + 10, 5);  // a full DXT5 chain and more
-    write("a.dds", dds);
+    const std::string chain = pattern_bytes(128 + 87509 + 10, 5);  // a full DXT5 chain and more
     for (const CompileCase& c : cases) {
         SCOPED_TRACE(c.fields);
+        const std::string dds = test_images::headed(test_images::header_for_line(c.fields), chain);
+        write("a.dds", dds);
         std::string igb = pattern_bytes(1000000, 6);
         write("a.igb", igb);
         write("Texmonger.cfg", "a.igb " + c.fields + "\n");
@@ -116,7 +121,7 @@ TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
 TEST_F(Dxt, RoundTripLeavesTheIgbIdentical) {
     const std::string igb = pattern_bytes(70000, 7);
     write("a.igb", igb);
-    write("128128dxt5.dds", pattern_bytes(128, 8));
+    write("128128dxt5.dds", test_images::dds_header("DXT5", 128, 128));
     write("Texmonger.cfg", "a.igb dxt5 128 128 1234 .\n");
     ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
     ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
@@ -124,19 +129,18 @@ TEST_F(Dxt, RoundTripLeavesTheIgbIdentical) {
 }
 
 TEST_F(Dxt, CompileIntoAMissingIgbCreatesIt) {
-    write("a.dds", pattern_bytes(128 + 32, 9));
+    write("a.dds", test_images::dds_header("DXT1", 8, 8) + pattern_bytes(32, 9));
     write("Texmonger.cfg", "a.igb dxt1 8 8 100 .\n");
     ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
-    EXPECT_EQ(read("a.igb"), std::string(100, '\0') + pattern_bytes(160, 9).substr(128));
+    EXPECT_EQ(read("a.igb"), std::string(100, '\0') + pattern_bytes(32, 9));
 }
 
 TEST_F(Dxt, CompileGrowsAnIgbThatEndsBeforeTheBlock) {
     write("a.igb", "short");
-    write("a.dds", pattern_bytes(128 + 32, 10));
+    write("a.dds", test_images::dds_header("DXT1", 8, 8) + pattern_bytes(32, 10));
     write("Texmonger.cfg", "a.igb dxt1 8 8 8 .\n");
     ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
-    EXPECT_EQ(read("a.igb"),
-              std::string("short") + std::string(3, '\0') + pattern_bytes(160, 10).substr(128));
+    EXPECT_EQ(read("a.igb"), std::string("short") + std::string(3, '\0') + pattern_bytes(32, 10));
 }
 
 }  // namespace

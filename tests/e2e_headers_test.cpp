@@ -96,36 +96,66 @@ TEST_F(Headers, DecompileCopiesATemplatesWholeHeader) {
     }
 }
 
-TEST_F(Headers, Ps2CompileWarnsWhenEveryPaletteAlphaBecameOpaque) {
+// A palette whose entries below `used` have alpha `used_alpha` and the rest `other_alpha`.
+std::string palette_with(std::size_t used, char used_alpha, char other_alpha) {
+    std::string palette = pattern_bytes(1024, 8);
+    for (std::size_t entry = 0; entry < 256; ++entry) {
+        palette[4 * entry + 3] = entry < used ? used_alpha : other_alpha;
+    }
+    return palette;
+}
+
+// Index bytes that use entries 0 to `entries` - 1.
+std::string indices_of(std::size_t entries) {
+    std::string indices(64, '\0');
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<char>(i % entries);
+    return indices;
+}
+
+// Judged by the entries the texels use: an editor's padding entries may keep any alpha.
+TEST_F(Headers, Ps2CompileWarnsWhenTheColoursInUseLostTheirAlpha) {
     const std::string warning =
         "\nWarning: every colour of x.dds's palette has alpha 255, but a.igb's palette had "
         "other alpha values; an image editor may have dropped them\n";
-    std::string opaque = pattern_bytes(1024, 8);
-    for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = '\xff';
-    std::string one_clear = opaque;
-    one_clear[1023] = '\x00';
-    const std::string palettized = dds(0x20, "\0\0\0\0", 8, 8, 0, 128);
+    const char opaque = '\xff';
     struct Case {
         const char* what;
         std::string igb_palette;
-        std::string header;
+        std::string igb_indices;
+        std::string image_palette;
+        std::string image_indices;
         bool warns;
     };
     const Case cases[] = {
-        {"alpha lost", one_clear, palettized, true},
-        {"the IGB's palette was opaque already", opaque, palettized, false},
-        {"the IGB ends inside its palette", one_clear.substr(0, 1000), palettized, false},
-        {"no real header", one_clear, pattern_bytes(128, 9), false},
+        {"alpha lost", palette_with(16, '\x80', opaque), indices_of(16),
+         palette_with(256, opaque, opaque), indices_of(16), true},
+        {"re-indexed to 16 colours, padding entries at alpha 0", palette_with(64, '\x80', opaque),
+         indices_of(64), palette_with(16, opaque, '\0'), indices_of(16), true},
+        {"a transparent index 0 that no texel uses", palette_with(256, '\x40', '\x40'),
+         indices_of(32),
+         [&] {
+             std::string p = palette_with(256, opaque, opaque);
+             p[3] = '\0';
+             return p;
+         }(),
+         std::string(64, '\x05'), true},
+        {"the colours the IGB used were opaque", palette_with(16, opaque, '\0'), indices_of(16),
+         palette_with(256, opaque, opaque), indices_of(16), false},
+        {"the image keeps some alpha", palette_with(16, '\x80', opaque), indices_of(16),
+         palette_with(1, '\x80', opaque), indices_of(16), false},
+        {"the IGB ends inside its palette", palette_with(16, '\x80', opaque).substr(0, 1000), "",
+         palette_with(256, opaque, opaque), indices_of(16), false},
+        {"the IGB ends inside its indices", palette_with(16, '\x80', opaque),
+         indices_of(16).substr(0, 20), palette_with(256, opaque, opaque), indices_of(16), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        write("Texmonger.cfg", "a.igb ps2 8 8 100 0 .\n");
-        write("a.igb", pattern_bytes(100, 10) + c.igb_palette);
-        const std::string indices = pattern_bytes(64, 11);
-        write("x.dds", c.header + (opaque + indices));
+        write("Texmonger.cfg", "a.igb ps2 8 8 100 1124 .\n");
+        write("a.igb", pattern_bytes(100, 10) + c.igb_palette + c.igb_indices);
+        write("x.dds", test_images::dds_header("ps2", 8, 8) + c.image_palette + c.image_indices);
         EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out,
                   (c.warns ? warning : "") + compiled("a.igb", "x.dds"));
-        EXPECT_EQ(read("a.igb").substr(100, 1024), opaque);
+        EXPECT_EQ(read("a.igb").substr(100), c.image_palette + c.image_indices);
     }
 }
 

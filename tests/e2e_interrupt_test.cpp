@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "e2e_support.h"
+#include "image_bytes.h"
 
 namespace e2e {
 namespace {
@@ -88,8 +89,8 @@ TEST_F(Interrupt, ADecompileStoppedBySignalLeavesNoTemporaryFileAndKeepsTheOldIm
     write("Texmonger.cfg", "big.igb ragb 8192 4096 0 .\n");
     write("big.igb", "");
     fs::resize_file(path("big.igb"), kBigBytes);  // sparse: read fast
-    write("81924096.bmp", pattern_bytes(54, 1));
-    write("big.bmp", "an older image");
+    write("81924096.bmp", test_images::bmp_header(8192, 4096));
+    write("big.bmp", "BM, an older image");
     RunningTool tool = start_tool(folder_, {"-xdds", "big.igb", "big.bmp"});
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!has_temporary_file(listing()) && std::chrono::steady_clock::now() < deadline) {
@@ -104,7 +105,7 @@ TEST_F(Interrupt, ADecompileStoppedBySignalLeavesNoTemporaryFileAndKeepsTheOldIm
     EXPECT_EQ(out, "");
     EXPECT_EQ(listing(),
               (std::vector<std::string>{"81924096.bmp", "Texmonger.cfg", "big.bmp", "big.igb"}));
-    EXPECT_EQ(read("big.bmp"), "an older image");
+    EXPECT_EQ(read("big.bmp"), "BM, an older image");
 }
 
 TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
@@ -121,7 +122,7 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
                      " us");
         write("Texmonger.cfg", "big.igb dxt5 8192 16384 1024 .\n");
         write("big.igb", old_igb);
-        write_big(path("big.dds"), pattern_bytes(128, 4));
+        write_big(path("big.dds"), test_images::dds_header("DXT5", 8192, 16384));
         RunningTool tool = start_tool(folder_, {"big.igb", "big.dds"});
         std::this_thread::sleep_for(c.delay);
         const bool running = still_running(tool);
@@ -151,8 +152,8 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
     ScopedEnvironment environment;
     environment.set("TEXMONGER_EXE", exe);
     const std::string igb = pattern_bytes(3000, 5);
-    const std::string image = pattern_bytes(54 + 4 * 256, 6);
-    const std::string header = pattern_bytes(54, 7);
+    const std::string header = test_images::bmp_header(16, 16);
+    const std::string image = test_images::headed(header, pattern_bytes(54 + 4 * 256, 6));
     struct Case {
         std::string cfg;
         std::vector<std::string> arguments;
@@ -169,7 +170,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
         {"a.igb ragb 16 16 2500 .",
          {"a.igb", "in.bmp"},
          compiled("a.igb", "in.bmp"),
-         "an older image",
+         "BM, an older image",
          igb.substr(0, 2500) + swapped_texels(image.substr(54))},  // grows
     };
     for (const Case& c : cases) {
@@ -181,7 +182,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
         for (int number = 1; number < 5000 && clean_in_a_row < 30; ++number) {
             SCOPED_TRACE(c.arguments.back() + ", allocation " + std::to_string(number));
             write("a.igb", igb);
-            write("a.bmp", "an older image");
+            write("a.bmp", "BM, an older image");
             environment.set("TEXMONGER_FAIL_ALLOCATION", std::to_string(number));
             const ToolRun run = texmonger(c.arguments);
             const bool stopped_here =
@@ -196,7 +197,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
             EXPECT_FALSE(has_temporary_file(listing()));
             const std::string a_bmp = read("a.bmp");
             const std::string a_igb = read("a.igb");
-            EXPECT_TRUE(a_bmp == "an older image" || a_bmp == c.new_image);
+            EXPECT_TRUE(a_bmp == "BM, an older image" || a_bmp == c.new_image);
             EXPECT_TRUE(a_igb == igb || a_igb == c.new_igb);
             if (run.out == c.report) {
                 EXPECT_EQ(a_bmp, c.new_image);
@@ -218,7 +219,8 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
     environment.set("TEXMONGER_EXE", exe);
     const std::size_t texels = 3 * kMiB;  // three pieces of the copy
     const std::string igb = pattern_bytes(texels + 1000, 1);
-    const std::string image = pattern_bytes(128 + texels, 2);
+    const std::string image = test_images::headed(test_images::dds_header("DXT5", 1024, 3072),
+                                                  pattern_bytes(128 + texels, 2));
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
@@ -227,21 +229,26 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
         bool igb_kept;
     };
     const Case cases[] = {
-        {"the image's header", {"a.igb", "x.dds"}, "x.dds:10", "\nCould not read x.dds\n", true},
+        {"the image's header",
+         {"a.igb", "x.dds"},
+         "x.dds:10",
+         "\nCould not read x.dds\nInput/output error\n",
+         true},
         {"the image's first piece",
          {"a.igb", "x.dds"},
          "x.dds:1000",
-         "\nCould not read x.dds\n",
+         "\nCould not read x.dds\nInput/output error\n",
          true},
         {"the image's second piece",
          {"a.igb", "x.dds"},
          "x.dds:1500000",
-         "\nCould not read x.dds\na.igb may be partly patched; restore it from your backup\n",
+         "\nCould not read x.dds\nInput/output error\n"
+         "a.igb may be partly patched; restore it from your backup\n",
          false},
         {"the IGB file on Decompile",
          {"-xdds", "a.igb", "a.dds"},
          "a.igb:2000000",
-         "\nCould not read a.igb\n",
+         "\nCould not read a.igb\nInput/output error\n",
          true},
     };
     for (const Case& c : cases) {
@@ -249,12 +256,12 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
         write("Texmonger.cfg", "a.igb dxt5 1024 3072 500 .\n");
         write("a.igb", igb);
         write("x.dds", image);
-        write("10243072dxt5.dds", pattern_bytes(128, 3));
-        write("a.dds", "an older image");
+        write("10243072dxt5.dds", test_images::dds_header("DXT5", 1024, 3072));
+        write("a.dds", "DDS an older image");
         environment.set("TEXMONGER_FAIL_READ", c.failing);
         const ToolRun run = texmonger(c.arguments);
         EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(read("a.dds"), "an older image");
+        EXPECT_EQ(read("a.dds"), "DDS an older image");
         EXPECT_FALSE(has_temporary_file(listing()));
         const std::string after = read("a.igb");
         EXPECT_EQ(after.size(), igb.size());
@@ -269,7 +276,7 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
     // An IGB file that this run created is removed again: nothing of it is left to restore.
     std::filesystem::remove(path("a.igb"));
     environment.set("TEXMONGER_FAIL_READ", "x.dds:1500000");
-    EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out, "\nCould not read x.dds\n");
+    EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out, "\nCould not read x.dds\nInput/output error\n");
     EXPECT_FALSE(exists("a.igb"));
     EXPECT_FALSE(has_temporary_file(listing()));
 }

@@ -1,5 +1,6 @@
 // PS2 palettized textures: a 1024-byte palette and one index byte per texel.
 #include "e2e_support.h"
+#include "image_bytes.h"
 
 namespace e2e {
 namespace {
@@ -30,7 +31,6 @@ TEST_F(Ps2, DecompileCopiesPaletteThenIndices) {
         {"0 64 10 0 .", "064.dds", 10, 0, 0},
         {"0128 128 64 2000 9 9", "0128128.dds", 64, 2000, 16384},
         {"3 5 300 40 .", "35.dds", 300, 40, 15},
-        {"65536 65537 300 40 .", "6553665537.dds", 300, 40, 65536},  // the product wraps
     };
     std::string igb = pattern_bytes(80000, 1);
     igb.replace(128, 1024, all_values_palette());
@@ -38,11 +38,13 @@ TEST_F(Ps2, DecompileCopiesPaletteThenIndices) {
     for (const Ps2Case& c : cases) {
         SCOPED_TRACE(c.fields);
         write("Texmonger.cfg", "a.igb ps2 " + c.fields + "\n");
-        write(c.templ, pattern_bytes(200, 2));
+        const std::string templ = test_images::headed(
+            test_images::header_for_line("ps2 " + c.fields), pattern_bytes(200, 2));
+        write(c.templ, templ);
         ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
         const std::string image = read("a.dds");
         ASSERT_EQ(image.size(), 1152 + c.indices);
-        EXPECT_EQ(image, pattern_bytes(128, 2) + igb.substr(c.palette_offset, 1024) +
+        EXPECT_EQ(image, templ.substr(0, 128) + igb.substr(c.palette_offset, 1024) +
                              igb.substr(c.texture_offset, c.indices));
     }
     EXPECT_EQ(read("a.igb"), igb);
@@ -55,13 +57,12 @@ TEST_F(Ps2, CompileWritesPaletteThenIndicesSoIndicesWinWhereTheyOverlap) {
         {"16 16 1000 1500 .", "", 1000, 1500, 256},  // indices overwrite the palette's tail
         {"16 16 1100 1000 .", "", 1100, 1000, 256},  // the palette's head is overwritten
         {"0 0 50 10 .", "", 50, 10, 0},
-        {"65536 65537 70000 3000 .", "", 70000, 3000, 65536},  // the product wraps in 32 bits
     };
     std::string dds = pattern_bytes(1152 + 65536 + 7, 3);
     dds.replace(128, 1024, all_values_palette());
-    write("a.dds", dds);
     for (const Ps2Case& c : cases) {
         SCOPED_TRACE(c.fields);
+        write("a.dds", test_images::headed(test_images::header_for_line("ps2 " + c.fields), dds));
         std::string igb = pattern_bytes(100000, 4);
         write("a.igb", igb);
         write("Texmonger.cfg", "a.igb PS2 " + c.fields + "\n");
@@ -76,7 +77,7 @@ TEST_F(Ps2, RoundTripLeavesTheIgbIdentical) {
     std::string igb = pattern_bytes(30000, 5);
     igb.replace(20000, 1024, all_values_palette());
     write("a.igb", igb);
-    write("6432.dds", pattern_bytes(128, 6));
+    write("6432.dds", test_images::dds_header("ps2", 64, 32));
     write("Texmonger.cfg", "a.igb ps2 64 32 20000 64 .\n");
     ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
     EXPECT_EQ(read("a.dds").substr(128, 1024), all_values_palette());

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "e2e_support.h"
+#include "image_bytes.h"
 
 namespace e2e {
 namespace {
@@ -37,7 +38,7 @@ void write_owned(const fs::path& path, const std::string& bytes, mode_t mode, in
     }
 }
 
-const std::string kOld(5000, 'o');
+const std::string kOld = "DDS " + std::string(4996, 'o');
 
 const std::vector<ReplaceCase> kCases = {
     {"mode 0600 is kept", "a.dds", false,
@@ -105,7 +106,7 @@ TEST_F(Replace, AReplacedImageKeepsItsPermissionsAndLinks) {
             continue;
         }
         const std::string igb = pattern_bytes(64, 1);
-        const std::string header = pattern_bytes(128, 2);
+        const std::string header = test_images::dds_header("DXT1", 8, 8);
         write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
         write("a.igb", igb);
         write("88dxt1.dds", header);

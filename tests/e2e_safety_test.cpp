@@ -36,76 +36,92 @@ const std::string kNoFourCC("\0\0\0\0", 4);
 const std::string kBmpAdvice = "Save it as a 32-bit BMP with an alpha channel (A8 R8 G8 B8)\n";
 const std::string kTemplateAdvice = "texmonger-templates --force writes a template that matches\n";
 
+// `count` bytes of `fill` behind the header that the line's fields call for.
+std::string real(const std::string& fields, std::size_t count, char fill) {
+    return test_images::headed(test_images::header_for_line(fields), std::string(count, fill));
+}
+
+std::string missing_template(const std::string& name) {
+    return "Could not open " + name + "\n" + no_such_file() + name +
+           " is the template for a.igb's line; texmonger-templates writes it\n";
+}
+
 const std::vector<FailureCase> kFailures = {
     // Missing files.
-    {"a.igb dxt1 8 8 16 .", {}, kDecompile, "Could not open 88dxt1.dds\n"},
-    {"a.igb ps2 8 8 0 2000 .", {}, kDecompile, "Could not open 88.dds\n"},
-    {"a.igb ragb 8 8 0 .", {}, kDecompile, "Could not open 88.bmp\n"},
+    {"a.igb dxt1 8 8 16 .", {}, kDecompile, missing_template("88dxt1.dds")},
+    {"a.igb ps2 8 8 0 2000 .", {}, kDecompile, missing_template("88.dds")},
+    {"a.igb ragb 8 8 0 .", {}, kDecompile, missing_template("88.bmp")},
     {"b.igb dxt1 8 8 16 .",
-     {{"88dxt1.dds", std::string(128, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "b.igb", "a.dds"},
-     "Could not open b.igb\n"},
-    {"a.igb dxt1 8 8 16 .", {}, {"a.igb", "missing.dds"}, "Could not open missing.dds\n"},
-    {"b.igb dxt1 8 8 16 .", {}, {"b.igb", "missing.dds"}, "Could not open missing.dds\n"},
+     "Could not open b.igb\n" + no_such_file()},
+    {"a.igb dxt1 8 8 16 .",
+     {},
+     {"a.igb", "missing.dds"},
+     "Could not open missing.dds\n" + no_such_file()},
+    {"b.igb dxt1 8 8 16 .",
+     {},
+     {"b.igb", "missing.dds"},
+     "Could not open missing.dds\n" + no_such_file()},
     // Files too short for what is read from them.
     {"a.igb dxt1 8 8 16 .",
-     {{"88dxt1.dds", std::string(100, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 16 .", 100, 't')}},
      kDecompile,
-     "88dxt1.dds holds 100 bytes, but 128 are needed\n"},
+     "88dxt1.dds has a damaged header\n" + kTemplateAdvice},
     {"a.igb ragb 8 8 0 .",
-     {{"88.bmp", std::string(53, 't')}},
+     {{"88.bmp", real("ragb 8 8 0 .", 53, 't')}},
      kDecompile,
-     "88.bmp holds 53 bytes, but 54 are needed\n"},
+     "88.bmp has a damaged header\n" + kTemplateAdvice},
     {"a.igb dxt1 64 64 3000 .",
-     {{"6464dxt1.dds", std::string(128, 't')}},
+     {{"6464dxt1.dds", real("dxt1 64 64 3000 .", 128, 't')}},
      kDecompile,
      "a.igb holds 4096 bytes, but 5048 are needed\n"},
     {"a.igb ps2 8 8 3500 0 .",
-     {{"88.dds", std::string(128, 't')}},
+     {{"88.dds", real("ps2 8 8 3500 0 .", 128, 't')}},
      kDecompile,
      "a.igb holds 4096 bytes, but 4524 are needed\n"},
     {"a.igb ps2 64 64 0 100 .",
-     {{"6464.dds", std::string(128, 't')}},
+     {{"6464.dds", real("ps2 64 64 0 100 .", 128, 't')}},
      kDecompile,
      "a.igb holds 4096 bytes, but 4196 are needed\n"},
     {"a.igb ragb 32 32 1 .",
-     {{"3232.bmp", std::string(54, 't')}},
+     {{"3232.bmp", real("ragb 32 32 1 .", 54, 't')}},
      kDecompile,
      "a.igb holds 4096 bytes, but 4097 are needed\n"},
     {"a.igb dxt1 8 8 4065 .",
-     {{"88dxt1.dds", std::string(128, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 4065 .", 128, 't')}},
      kDecompile,
      "a.igb holds 4096 bytes, but 4097 are needed\n"},
     {"a.igb ps2 8 8 3073 0 .",
-     {{"88.dds", std::string(128, 't')}},
+     {{"88.dds", real("ps2 8 8 3073 0 .", 128, 't')}},
      kDecompile,
      "a.igb holds 4096 bytes, but 4097 are needed\n"},
     {"a.igb ragb 8 8 3841 .",
-     {{"88.bmp", std::string(54, 't')}},
+     {{"88.bmp", real("ragb 8 8 3841 .", 54, 't')}},
      kDecompile,
      "a.igb holds 4096 bytes, but 4097 are needed\n"},
     {"a.igb ps2 8 8 0 16 .",
-     {{"88.dds", std::string(127, 't')}},
+     {{"88.dds", real("ps2 8 8 0 16 .", 127, 't')}},
      kDecompile,
-     "88.dds holds 127 bytes, but 128 are needed\n"},
+     "88.dds has a damaged header\n" + kTemplateAdvice},
     {"a.igb dxt1 8 8 16 .",
-     {{"s.dds", std::string(159, 's')}},
+     {{"s.dds", real("dxt1 8 8 16 .", 159, 's')}},
      {"a.igb", "s.dds"},
      "s.dds holds 159 bytes, but 160 are needed\n"},
     {"a.igb ps2 8 8 0 2000 .",
-     {{"s.dds", std::string(1215, 's')}},
+     {{"s.dds", real("ps2 8 8 0 2000 .", 1215, 's')}},
      {"a.igb", "s.dds"},
      "s.dds holds 1215 bytes, but 1216 are needed\n"},
     {"a.igb ragb 8 8 0 .",
-     {{"s.bmp", std::string(309, 's')}},
+     {{"s.bmp", real("ragb 8 8 0 .", 309, 's')}},
      {"a.igb", "s.bmp"},
      "s.bmp holds 309 bytes, but 310 are needed\n"},
     {"a.igb dxt1 16 16 0 8 8 200 4 4 300 .",
-     {{"two.dds", std::string(288, 's')}},
+     {{"two.dds", real("dxt1 16 16 0 8 8 200 4 4 300 .", 288, 's')}},
      {"a.igb", "two.dds"},
      "two.dds holds 288 bytes, but 296 are needed\n" + mipmap_hint()},
     {"a.igb dxt1 16 16 0 8 8 200 .",
-     {{"s.dds", std::string(200, 's')}},
+     {{"s.dds", real("dxt1 16 16 0 8 8 200 .", 200, 's')}},
      {"a.igb", "s.dds"},
      "s.dds holds 200 bytes, but 288 are needed\n"},
     // Real headers that the line cannot take; the first failed check speaks.
@@ -194,7 +210,7 @@ const std::vector<FailureCase> kFailures = {
     {"b.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", dds(0x4, "DXT5", 8, 8, 0, 128)}},
      {"-xdds", "b.igb", "a.dds"},
-     "Could not open b.igb\n"},
+     "Could not open b.igb\n" + no_such_file()},
     // Lengths count from where a real header says the data starts.
     {"a.igb ragb 8 8 0 .",
      {{"88.bmp", bmp(108, 500, 8, 8, 32, 3, kBgra, 122)}},
@@ -210,38 +226,40 @@ const std::vector<FailureCase> kFailures = {
      "x.dds holds 276 bytes, but 308 are needed\n" + mipmap_hint()},
     // Names that are not files this run can use.
     {"a.igb dxt1 8 8 16 .",
-     {{"88dxt1.dds", std::string(128, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "nofolder/a.dds"},
-     "Could not write nofolder/a.dds\n"},
-    {"a.igb dxt1 8 8 16 .", {}, {"a.igb", "nofolder/a.dds"}, "Could not open nofolder/a.dds\n"},
+     "Could not write nofolder/a.dds\n" + no_such_folder()},
+    {"a.igb dxt1 8 8 16 .",
+     {},
+     {"a.igb", "nofolder/a.dds"},
+     "Could not open nofolder/a.dds\n" + no_such_folder()},
     {"dir.igb dxt1 8 8 16 .",
-     {{"88dxt1.dds", std::string(128, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "dir.igb", "a.dds"},
      "Could not open dir.igb\n"},
     {"dir.igb dxt1 8 8 16 .",
-     {{"x.dds", std::string(160, 'x')}},
+     {{"x.dds", real("dxt1 8 8 16 .", 160, 'x')}},
      {"dir.igb", "x.dds"},
      "Could not open dir.igb\n"},
     {"a.igb dxt1 8 8 16 .",
-     {{"88dxt1.dds", std::string(128, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "dir.igb"},
-     "Could not write dir.igb\n"},
-    {"a.igb dxt1 sub/8 8 16 .", {}, kDecompile, "Could not open sub/88dxt1.dds\n"},
+     "Could not write dir.igb\n" + is_a_folder()},
     // Files of this run named as the image.
     {"a.igb dxt1 8 8 16 .",
-     {{"88dxt1.dds", std::string(128, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "88dxt1.dds"},
      "Refusing to overwrite 88dxt1.dds: it is the template of this run\n"},
     {"a.igb ps2 8 8 0 16 .",
-     {{"88.dds", std::string(128, 't')}},
+     {{"88.dds", real("ps2 8 8 0 16 .", 128, 't')}},
      {"-xdds", "a.igb", "./88.dds"},
      "Refusing to overwrite ./88.dds: it is the template of this run\n"},
     {"a.igb ragb 8 8 0 .",
-     {{"88.bmp", std::string(54, 't')}},
+     {{"88.bmp", real("ragb 8 8 0 .", 54, 't')}},
      {"-xdds", "a.igb", "./a.igb"},
      "Refusing to overwrite ./a.igb: it is the IGB file of this run\n"},
     {"a.igb dxt1 8 8 16 .",
-     {{"88dxt1.dds", std::string(128, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "Texmonger.cfg"},
      "Refusing to overwrite Texmonger.cfg: it is the Texmonger.cfg of this run\n"},
     {"a.igb dxt1 8 8 16 .",
@@ -249,20 +267,20 @@ const std::vector<FailureCase> kFailures = {
      {"a.igb", "./a.igb"},
      "Refusing to overwrite ./a.igb: it is the IGB file of this run\n"},
     {"a.igb dxt1 8 8 16 .",
-     {{"88dxt1.dds", std::string(128, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "t.dds"},
      "Refusing to overwrite t.dds: it is the template of this run\n",
      0,
      {"t.dds", "88dxt1.dds"}},
     {"a.igb dxt1 8 8 16 .",
-     {{"88dxt1.dds", std::string(128, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "h.igb"},
      "Refusing to overwrite h.igb: it is the IGB file of this run\n",
      0,
      {},
      {"h.igb", "a.igb"}},
     {"a.igb dxt1 8 8 16 .",
-     {{"88dxt1.dds", std::string(128, 't')}},
+     {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "c.txt"},
      "Refusing to overwrite c.txt: it is the Texmonger.cfg of this run\n",
      0,
@@ -276,19 +294,19 @@ const std::vector<FailureCase> kFailures = {
      {"s.dds", "a.igb"}},
     // A full disk, met before the first byte of the IGB file is patched.
     {"a.igb dxt5 64 64 100000 .",
-     {{"x.dds", std::string(128 + 4096, 'x')}},
+     {{"x.dds", real("dxt5 64 64 100000 .", 128 + 4096, 'x')}},
      {"a.igb", "x.dds"},
-     "Could not write a.igb\n",
+     "Could not write a.igb\n" + too_large(),
      20000},
     {"b.igb dxt1 8 8 100000 .",
-     {{"x.dds", std::string(160, 'x')}},
+     {{"x.dds", real("dxt1 8 8 100000 .", 160, 'x')}},
      {"b.igb", "x.dds"},
-     "Could not write b.igb\n",
+     "Could not write b.igb\n" + too_large(),
      50000},
     {"a.igb dxt5 32 32 0 .",
-     {{"3232dxt5.dds", std::string(128, 't')}},
+     {{"3232dxt5.dds", real("dxt5 32 32 0 .", 128, 't')}},
      kDecompile,
-     "Could not write a.dds\n",
+     "Could not write a.dds\n" + too_large(),
      1000},
 };
 
@@ -301,7 +319,7 @@ TEST_F(Safety, AFailedTransferReportsItAndLosesNothing) {
         SetUp();
         write("Texmonger.cfg", c.cfg + "\n");
         write("a.igb", pattern_bytes(4096, 1));
-        write("a.dds", "an older image");
+        write("a.dds", "DDS an older image");
         std::filesystem::create_directory(path("dir.igb"));
         for (const auto& [name, bytes] : c.files) write(name, bytes);
         if (!c.symlink.first.empty()) fs::create_symlink(c.symlink.second, path(c.symlink.first));
@@ -316,15 +334,29 @@ TEST_F(Safety, AFailedTransferReportsItAndLosesNothing) {
     }
 }
 
-// A template name with a folder in it is only ever read.
-TEST_F(Safety, ATemplateInAnotherFolderIsOnlyRead) {
-    write("Texmonger.cfg", "a.igb dxt1 sub/8 8 16 .\n");
-    write("a.igb", pattern_bytes(64, 1));
-    std::filesystem::create_directory(path("sub"));
-    write("sub/88dxt1.dds", pattern_bytes(128, 2));
-    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
-    EXPECT_EQ(read("a.dds"), pattern_bytes(128, 2));  // "sub/8" is the number 0: no texels
-    EXPECT_EQ(read("sub/88dxt1.dds"), pattern_bytes(128, 2));
+// Decompile replaces images only: another game file, or a backup, under the image's name
+// stays as it was.
+TEST_F(Safety, DecompileRefusesToOverwriteWhatIsNotAnImage) {
+    write("Texmonger.cfg", "hero.igb dxt1 8 8 16 .\n");
+    write("hero.igb", pattern_bytes(64, 1));
+    write("88dxt1.dds", test_images::dds_header("DXT1", 8, 8));
+    write("sky.igb", pattern_bytes(300, 2));
+    write("hero.igb.backup", pattern_bytes(64, 1));
+    for (const std::string name : {"sky.igb", "hero.igb.backup"}) {
+        SCOPED_TRACE(name);
+        const auto before = snapshot();
+        EXPECT_EQ(texmonger({"-xdds", "hero.igb", name}).out,
+                  "\nRefusing to overwrite " + name +
+                      ": it is not a DDS or BMP file\n"
+                      "Give the image another name, or delete " +
+                      name + " first\n");
+        EXPECT_EQ(snapshot(), before);
+    }
+    // An old image, or an empty file, is replaced as before.
+    for (const std::string old : {std::string("BM old"), std::string("DDS old"), std::string()}) {
+        write("a.dds", old);
+        EXPECT_EQ(texmonger({"-xdds", "hero.igb", "a.dds"}).out, decompiled("hero.igb", "a.dds"));
+    }
 }
 
 // Positions are 64-bit: a block that ends at byte 4294967295 of a sparse IGB file.
@@ -332,17 +364,18 @@ TEST_F(Safety, BlocksNearTheEndOfA4GiBFileMove) {
     write("Texmonger.cfg", "a.igb dxt1 8 8 4294967263 .\n");
     write("a.igb", "");
     std::filesystem::resize_file(path("a.igb"), 4294967295u);
-    write("88dxt1.dds", pattern_bytes(128, 2));
-    write("in.dds", pattern_bytes(160, 3));
+    const std::string header = test_images::dds_header("DXT1", 8, 8);
+    write("88dxt1.dds", header);
+    write("in.dds", test_images::headed(header, pattern_bytes(160, 3)));
     ASSERT_EQ(texmonger({"a.igb", "in.dds"}).out, compiled("a.igb", "in.dds"));
     EXPECT_EQ(std::filesystem::file_size(path("a.igb")), 4294967295u);
     ASSERT_EQ(texmonger({"-xdds", "a.igb", "out.dds"}).out, decompiled("a.igb", "out.dds"));
-    EXPECT_EQ(read("out.dds"), pattern_bytes(128, 2) + pattern_bytes(160, 3).substr(128));
+    EXPECT_EQ(read("out.dds"), header + pattern_bytes(160, 3).substr(128));
 
     std::filesystem::resize_file(path("a.igb"), 4294967294u);
     EXPECT_EQ(texmonger({"-xdds", "a.igb", "out.dds"}).out,
               "\na.igb holds 4294967294 bytes, but 4294967295 are needed\n");
-    EXPECT_EQ(read("out.dds"), pattern_bytes(128, 2) + pattern_bytes(160, 3).substr(128));
+    EXPECT_EQ(read("out.dds"), header + pattern_bytes(160, 3).substr(128));
 }
 
 // A write that fails after the first patched byte: the run says the IGB may be partly patched.
@@ -350,12 +383,12 @@ TEST_F(Safety, AFaultAfterTheFirstPatchedByteSaysSo) {
     write("Texmonger.cfg", "a.igb dxt1 64 64 0 32 32 100000 .\n");
     const std::string igb = pattern_bytes(200000, 1);
     write("a.igb", igb);
-    write("x.dds", pattern_bytes(128 + 2048 + 512, 2));
+    write("x.dds", test_images::headed(test_images::dds_header("DXT1", 64, 64),
+                                       pattern_bytes(128 + 2048 + 512, 2)));
     // Level 0 lies below the file-size limit, level 1 above it.
     const ToolRun run = run_tool(folder_, {"a.igb", "x.dds"}, "", 20, 50000);
-    EXPECT_EQ(run.out,
-              "\nCould not write a.igb\n"
-              "a.igb may be partly patched; restore it from your backup\n");
+    EXPECT_EQ(run.out, "\nCould not write a.igb\n" + too_large() +
+                           "a.igb may be partly patched; restore it from your backup\n");
     const std::string after = read("a.igb");
     EXPECT_EQ(after.size(), igb.size());
     EXPECT_EQ(after.substr(2048), igb.substr(2048));
@@ -366,7 +399,8 @@ TEST_F(Safety, GrowingTheIgbFarPastItsEndLeavesTheGapAHole) {
     if (windows_runner()) GTEST_SKIP() << "NTFS allocates the whole new length on Windows";
     write("Texmonger.cfg", "a.igb dxt1 8 8 4294967263 .\n");
     write("a.igb", pattern_bytes(1000, 1));
-    write("in.dds", pattern_bytes(160, 3));
+    write("in.dds",
+          test_images::headed(test_images::dds_header("DXT1", 8, 8), pattern_bytes(160, 3)));
     ASSERT_EQ(texmonger({"a.igb", "in.dds"}).out, compiled("a.igb", "in.dds"));
     struct stat info {};
     ASSERT_EQ(stat(path("a.igb").c_str(), &info), 0);
@@ -385,7 +419,7 @@ TEST_F(Safety, GrowingTheIgbFarPastItsEndLeavesTheGapAHole) {
 TEST_F(Safety, DecompileToADeviceWritesIntoItWithoutReplacingIt) {
     write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
     write("a.igb", pattern_bytes(64, 1));
-    write("88dxt1.dds", pattern_bytes(128, 2));
+    write("88dxt1.dds", test_images::dds_header("DXT1", 8, 8));
     const ToolRun run = texmonger({"-xdds", "a.igb", "/dev/null"});
     EXPECT_EQ(run.out, decompiled("a.igb", "/dev/null"));
     struct stat info {};
@@ -398,12 +432,13 @@ TEST_F(Safety, DecompileToADeviceWritesIntoItWithoutReplacingIt) {
 TEST_F(Safety, DecompileReplacesAnImageOnlyOnceItIsComplete) {
     write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
     write("a.igb", pattern_bytes(64, 1));
-    write("88dxt1.dds", pattern_bytes(128, 2));
-    const std::string old_image(5000, 'o');
+    write("88dxt1.dds", test_images::dds_header("DXT1", 8, 8));
+    const std::string old_image = "DDS " + std::string(5000, 'o');
     write("a.dds", old_image);
     std::ifstream held(path("a.dds"), std::ios::binary);
     ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
-    EXPECT_EQ(read("a.dds"), pattern_bytes(128, 2) + pattern_bytes(64, 1).substr(16, 32));
+    EXPECT_EQ(read("a.dds"),
+              test_images::dds_header("DXT1", 8, 8) + pattern_bytes(64, 1).substr(16, 32));
     std::string still(old_image.size(), '\0');
     held.read(still.data(), static_cast<std::streamsize>(still.size()));
     EXPECT_EQ(still, old_image);

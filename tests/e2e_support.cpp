@@ -200,6 +200,18 @@ bool still_running(const RunningTool& tool) {
            info.si_pid == 0;
 }
 
+std::string no_such_file() {
+    return windows_runner() ? "File not found.\n" : "No such file or directory\n";
+}
+
+std::string no_such_folder() {
+    return windows_runner() ? "Path not found.\n" : "No such file or directory\n";
+}
+
+std::string is_a_folder() { return windows_runner() ? "Access denied.\n" : "Is a directory\n"; }
+
+std::string too_large() { return windows_runner() ? "Disk full.\n" : "File too large\n"; }
+
 std::string pattern_bytes(std::size_t count, unsigned seed) {
     std::string bytes(count, '\0');
     std::uint32_t state = seed * 2654435761u + 12345u;

@@ -53,6 +53,15 @@ bool still_running(const RunningTool& tool);
 // True when the tool runs under a runner such as wine.
 bool windows_runner();
 
+// The reason line that follows "Could not open" for a name that is not there, or whose
+// folder is not there, as this platform words it.
+std::string no_such_file();
+std::string no_such_folder();
+// The reason line after "Could not write" for a folder given as the image.
+std::string is_a_folder();
+// The reason line after "Could not write" at a file-size limit.
+std::string too_large();
+
 // Bytes that differ from position to position and from seed to seed.
 std::string pattern_bytes(std::size_t count, unsigned seed);
 

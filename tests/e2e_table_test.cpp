@@ -1,5 +1,8 @@
 // Every Texmonger.cfg fault, printed exactly, with no file touched.
+#include <unistd.h>
+
 #include "e2e_support.h"
+#include "image_bytes.h"
 
 namespace e2e {
 namespace {
@@ -25,34 +28,101 @@ std::string hundred_fields() {
     return fields;
 }
 
+std::string not_found(const std::string& igb, const std::string& image) {
+    return "\nTexmonger.cfg not configured properly \nCould not find the cfg file \n"
+           "igb_name = " +
+           igb + " dds_name = " + image + "\n";
+}
+
+std::string no_space_at(int line) {
+    return kNoSpace + "Line " + std::to_string(line) +
+           " of Texmonger.cfg is empty, starts with a space or has no space; each line is an "
+           "IGB name, one space and its fields\n";
+}
+
+std::string not_a_number(const std::string& field, const std::string& advice) {
+    return kConfigured + "The line for a.igb has " + field + " where a decimal number belongs\n" +
+           advice + "\n";
+}
+
+const std::string kWriteDecimal = "Write sizes and offsets as whole decimal numbers, such as 4096";
+const std::string kUpTo = "Sizes and offsets go up to 4294967295";
+const std::string kNoLine = "Texmonger.cfg has no line for a.igb\n";
+
 struct FaultCase {
     std::string cfg;
-    std::string expected;
+    std::string expected;  // the fault's own lines, then its advice line
 };
 
 class TableFaults : public ToolTest {};
 
-TEST_F(TableFaults, EachFaultPrintsItsMessageAndTouchesNothing) {
+TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
     const std::vector<FaultCase> cases = {
-        {"", kNotFound},
-        {"b.igb dxt1 8 8 0 .\n", kNotFound},
-        {"A.igb dxt1 8 8 0 .\ndir/a.igb dxt1 8 8 0 .\n", kNotFound},
+        {"", kNotFound + kNoLine},
+        {"b.igb dxt1 8 8 0 .\n", kNotFound + kNoLine},
         {"b.igb dxt1 8 8 0 .\n\x1a"
          "a.igb dxt1 8 8 0 .\n",
-         kNotFound},
-        {"\na.igb dxt1 8 8 0 .\n", kNoSpace},
-        {"other\na.igb dxt1 8 8 0 .\n", kNoSpace},
-        {" a.igb dxt1 8 8 0 .\n", kNoSpace},
-        {"a.igb  dxt1 8 8 0 .\n", kSetup},
-        {"a.igb dxt1\n", kSetup},
-        {"a.igb Dxt1 8 8 0 .\n", kSetup},
-        {"a.igb dxt2 8 8 0 .\n", kSetup},
-        {"a.igb dxt1 8 8 0\n", kConfigured},
-        {"a.igb dxt1 8  8 0 .\n", kConfigured},
-        {"a.igb dxt1 8 8 0 . x\n", kConfigured},
-        {"a.igb dxt1 " + hundred_fields() + ".\n", kConfigured},
-        {"a.igb ragb 8 8 0 16 .\n", kOneOffset},
-        {"a.igb ragb 8 8 0 . \n", kOneOffset},
+         kNotFound + kNoLine},
+        {"A.igb dxt1 8 8 0 .\ndir/a.igb dxt1 8 8 0 .\n",
+         kNotFound +
+             "Texmonger.cfg has a line for A.igb; names must match exactly, case included\n"},
+        {"dir/a.igb dxt1 8 8 0 .\n",
+         kNotFound + "Texmonger.cfg has a line for dir/a.igb; give the name exactly as that line "
+                     "does\n"},
+        {"b.igb dxt1 8 8 0 .\na.dds dxt1 8 8 0 .\n",
+         kNotFound + "Texmonger.cfg has a line for a.dds: the IGB name comes first\n"},
+        {"\na.igb dxt1 8 8 0 .\n", no_space_at(1)},
+        {"b.igb dxt1 8 8 0 .\nother\na.igb dxt1 8 8 0 .\n", no_space_at(2)},
+        {"b.igb dxt1 8 8 0 .\r\n\r\n a.igb dxt1 8 8 0 .\n", no_space_at(2)},
+        {" a.igb dxt1 8 8 0 .\n", no_space_at(1)},
+        {"a.igb  dxt1 8 8 0 .\n", kSetup + "The line for a.igb has two spaces after its name\n"},
+        {"a.igb \n", kSetup + "The line for a.igb has no format keyword\n"},
+        {"a.igb dxt1\n", kSetup + "The line for a.igb has no fields after dxt1\n"},
+        {"a.igb Dxt1 8 8 0 .\n",
+         kSetup + "The line for a.igb has Dxt1 where dxt1, dxt3, dxt5, ps2 or ragb belongs (lower "
+                  "or upper case)\n"},
+        {"a.igb dxt2 8 8 0 .\n",
+         kSetup + "The line for a.igb has dxt2 where dxt1, dxt3, dxt5, ps2 or ragb belongs (lower "
+                  "or upper case)\n"},
+        {"a.igb dxt1 8 8 0\n",
+         kConfigured + "The line for a.igb has no space after its last field\n"},
+        {"a.igb dxt1 8  8 0 .\n", kConfigured + "The line for a.igb has two spaces in a row\n"},
+        {"a.igb dxt1 8 8 0 . x\n",
+         kConfigured + "The line for a.igb has text after its final dot\n"},
+        {"a.igb dxt1 8 8 0 .x\n",
+         kConfigured + "The line for a.igb has text after its final dot\n"},
+        {"a.igb dxt1 " + hundred_fields() + ".\n",
+         kConfigured + "The line for a.igb has more than 99 fields\n"},
+        {"a.igb ragb 8 8 0 16 .\n",
+         kOneOffset + "A ragb line takes exactly one texture_width texture_height texture_offset "
+                      "triple\n"},
+        {"a.igb ragb 8 8 0 . \n",
+         kOneOffset + "A ragb line takes exactly one texture_width texture_height texture_offset "
+                      "triple\n"},
+        // Numbers are decimal, as a hex editor's offsets are not.
+        {"a.igb dxt1 256 256 0x1000 .\n", not_a_number("0x1000", "0x1000 is 4096 in decimal")},
+        {"a.igb dxt1 256 256 1000h .\n", not_a_number("1000h", "1000h is 4096 in decimal")},
+        {"a.igb dxt1 256 256 4,096 .\n", not_a_number("4,096", kWriteDecimal)},
+        {"a.igb dxt1 256 256 -4096 .\n", not_a_number("-4096", kWriteDecimal)},
+        {"a.igb dxt1 256px 256 0 .\n", not_a_number("256px", kWriteDecimal)},
+        {"a.igb dxt1 256 256 4294967296 .\n", not_a_number("4294967296", kUpTo)},
+        {"a.igb dxt1 256 256 4096000000000 .\n", not_a_number("4096000000000", kUpTo)},
+        {"a.igb ps2 8 8 0x400 0 .\n", not_a_number("0x400", "0x400 is 1024 in decimal")},
+        {"a.igb ragb 8 8 4,096 .\n", not_a_number("4,096", kWriteDecimal)},
+        // The parse's own faults come first, then the numbers, then the shape.
+        {"a.igb dxt1 0x10 8 0\n",
+         kConfigured + "The line for a.igb has no space after its last field\n"},
+        {"a.igb dxt1 0x10 8 .\n", not_a_number("0x10", "0x10 is 16 in decimal")},
+        {"a.igb dxt5 65536 65536 0 .\n",
+         unfollowable("gives mipmap level 0 the size 65536 x 65536, which needs more than "
+                      "4294967295 bytes")},
+        {"a.igb dxt1 8 8 0 4 4294967295 32 .\n",
+         unfollowable("gives mipmap level 1 the size 4 x 4294967295, which needs more than "
+                      "4294967295 bytes")},
+        {"a.igb ps2 65536 65537 0 0 .\n",
+         unfollowable("gives the size 65536 x 65537, which needs more than 4294967295 bytes")},
+        {"a.igb ragb 32768 32768 0 .\n",
+         unfollowable("gives the size 32768 x 32768, which needs more than 4294967295 bytes")},
         {"a.igb dxt1 .\n",
          unfollowable("lists no texture_width texture_height texture_offset triple")},
         {"a.igb dxt1 \n",
@@ -94,29 +164,95 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndTouchesNothing) {
     }
 }
 
+// The folder as the tool sees it: under wine, a drive letter and backslashes.
+std::string folder_as_seen(const fs::path& folder) {
+    std::string text = fs::canonical(folder).string();
+    if (!windows_runner()) return text;
+    for (char& c : text) c = c == '/' ? '\\' : c;
+    return "Z:" + text;
+}
+
+TEST_F(TableFaults, NotFoundSaysWhichMistakeItLooksLike) {
+    struct NotFoundCase {
+        std::string cfg;  // empty: no Texmonger.cfg at all
+        std::vector<std::string> arguments;
+        std::string advice;
+    };
+    const std::string folder = folder_as_seen(folder_);
+    const std::vector<NotFoundCase> cases = {
+        {"", {"-xdds", "hero.igb", "hero.dds"}, "There is no Texmonger.cfg in " + folder},
+        {"hero.igb dxt1 8 8 0 .\n",
+         {"-xdds", "hero.igb"},
+         "To decompile, give -xdds and two names: Texmonger -xdds hero.igb image_filename"},
+        {"hero.igb dxt1 8 8 0 .\n",
+         {"hero.dds", "hero.igb"},
+         "Texmonger.cfg has a line for hero.igb: the IGB name comes first"},
+        {"hero.igb dxt1 8 8 0 .\n",
+         {"Hero.igb", "hero.dds"},
+         "Texmonger.cfg has a line for hero.igb; names must match exactly, case included"},
+        {"hero.igb dxt1 8 8 0 .\n",
+         {"game/hero.igb", "hero.dds"},
+         "Texmonger.cfg has a line for hero.igb; give the name exactly as that line does"},
+        {"my hero.igb dxt1 8 8 0 .\n",
+         {"my hero.igb", "hero.dds"},
+         "Texmonger.cfg has no line for my hero.igb"},
+        {"\xEF\xBB\xBFhero.igb dxt1 8 8 0 .\n",
+         {"sky.igb", "hero.dds"},
+         "Texmonger.cfg has no line for sky.igb"},
+    };
+    for (const NotFoundCase& c : cases) {
+        SCOPED_TRACE(c.advice);
+        std::filesystem::remove(path("Texmonger.cfg"));
+        if (!c.cfg.empty()) write("Texmonger.cfg", c.cfg);
+        const ToolRun run = texmonger(c.arguments);
+        const std::size_t n = c.arguments.size();
+        EXPECT_EQ(run.out, not_found(c.arguments[n - 2], c.arguments[n - 1]) + c.advice + "\n");
+    }
+}
+
+TEST_F(TableFaults, AnUnreadableCfgSaysWhy) {
+    if (windows_runner() || geteuid() == 0) GTEST_SKIP() << "permissions do not hold here";
+    write("Texmonger.cfg", "a.igb dxt1 8 8 0 .\n");
+    fs::permissions(path("Texmonger.cfg"), fs::perms::none);
+    const ToolRun run = texmonger({"-xdds", "a.igb", "a.dds"});
+    EXPECT_EQ(run.out, kNotFound + "Texmonger.cfg in " + folder_as_seen(folder_) +
+                           " cannot be read: Permission denied\n");
+}
+
+TEST_F(TableFaults, AFolderNamedLikeTheCfgSaysWhy) {
+    fs::create_directory(path("Texmonger.cfg"));
+    const ToolRun run = texmonger({"-xdds", "a.igb", "a.dds"});
+    EXPECT_EQ(run.out.substr(0, kNotFound.size()), kNotFound);
+    EXPECT_NE(run.out.find("Texmonger.cfg in " + folder_as_seen(folder_) + " cannot be read: "),
+              std::string::npos);
+}
+
 TEST_F(TableFaults, MissingCfgIsNotFound) {
     const ToolRun run = texmonger({"-xdds", "a.igb", "a.dds"});
-    EXPECT_EQ(run.out, kNotFound);
+    EXPECT_EQ(run.out.substr(0, kNotFound.size()), kNotFound);
     EXPECT_FALSE(exists("a.dds"));
 }
 
 // The lookup stops at the first match: what follows it is never read.
 TEST_F(TableFaults, LinesAfterTheMatchAndCrLfPlayNoPart) {
     write("a.igb", pattern_bytes(64, 4));
-    write("88dxt1.dds", pattern_bytes(128, 5));
+    const std::string header = test_images::dds_header("DXT1", 8, 8);
     for (const std::string cfg :
          {"a.igb dxt1 8 8 16 .\r\n\r\nbroken\r\n", "b.igb dxt5 8 8 0 .\na.igb dxt1 8 8 16 .\n\n",
           "a.igb dxt1 8 8 16 .\na.igb dxt1 8 8 0 .\n", "a.igb dxt1 8 8 16 .\x1a\n\nx",
-          "a.igb dxt1 8 8 16 ", "a.igb DXT1 0008 8 16px .\n"}) {
+          "a.igb dxt1 8 8 16 ", "a.igb DXT1 0008 8 +16 .\n",
+          "\xEF\xBB\xBF"
+          "a.igb dxt1 8 8 16 .\n",
+          "a.igb dxt1 8 8 16 .\na.igb dxt1 0x10 8 0 .\n"}) {
         SCOPED_TRACE(cfg);
         write("Texmonger.cfg", cfg);
         std::filesystem::remove(path("a.dds"));
         const std::string templ =
             cfg.find("0008") != std::string::npos ? "00088dxt1.dds" : "88dxt1.dds";
-        write(templ, pattern_bytes(128, 5));
+        write(templ, header);
         const ToolRun run = texmonger({"-xdds", "a.igb", "a.dds"});
         EXPECT_EQ(run.out, decompiled("a.igb", "a.dds"));
-        EXPECT_EQ(read("a.dds"), pattern_bytes(128, 5) + read("a.igb").substr(16, 32));
+        EXPECT_EQ(read("a.dds"), header + read("a.igb").substr(16, 32));
     }
 }
 

@@ -19,6 +19,7 @@ class Templates : public ToolTest {};
 
 TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
     write("Texmonger.cfg",
+          "\xEF\xBB\xBF"  // as Notepad may save it
           "a.igb dxt1 256 128 0 128 64 1 .\r\n"
           "b.igb DXT3 0064 64 0 .\n"
           "c.igb dxt5 6 6 0 .\n"
@@ -37,8 +38,8 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
               "Written: 3216.bmp\n"
               "Texmonger.cfg line 6: CFG file improperly setup\n"
               "Texmonger.cfg line 7: There was no space found in the line\n"
-              "Refusing to write ../88dxt1.dds: a template name must not hold a folder or a "
-              "drive\n"
+              "Texmonger.cfg line 8: CFG file improperly configured: The line for g.igb has ../8 "
+              "where a decimal number belongs\n"
               "Already there: 256128dxt1.dds\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "88dxt1.dds"));

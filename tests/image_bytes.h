@@ -2,6 +2,7 @@
 
 // DDS and BMP headers with chosen fields, for tests of what Texmonger reads in them.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,9 +67,27 @@ inline std::string bmp_header(std::uint32_t width, std::uint32_t height) {
                {}, 54);
 }
 
+// The header for a cfg line's fields after its IGB name, such as "dxt1 256 256 4096 .": a
+// DDS header of the keyword's kind, or for ragb a BMP header, of level 0's sides.
+inline std::string header_for_line(const std::string& fields) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < fields.size() && words.size() < 3;) {
+        const std::size_t space = std::min(fields.find(' ', at), fields.size());
+        words.push_back(fields.substr(at, space - at));
+        at = space + 1;
+    }
+    std::string keyword = words.at(0);
+    for (char& c : keyword) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const auto width = static_cast<std::uint32_t>(std::stoul(words.at(1)));
+    const auto height = static_cast<std::uint32_t>(std::stoul(words.at(2)));
+    if (keyword == "RAGB") return bmp_header(width, height);
+    return dds_header(keyword == "PS2" ? "ps2" : keyword, width, height);
+}
+
 // `bytes` with its first bytes replaced by `header`, so that a file of known bytes is an image.
 inline std::string headed(const std::string& header, std::string bytes) {
-    bytes.replace(0, std::min(header.size(), bytes.size()), header);
+    const std::size_t count = std::min(header.size(), bytes.size());
+    bytes.replace(0, count, header, 0, count);
     return bytes;
 }
 

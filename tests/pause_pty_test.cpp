@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "e2e_support.h"
+#include "image_bytes.h"
 
 namespace e2e {
 namespace {
@@ -23,7 +24,7 @@ protected:
         ToolTest::SetUp();
         write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
         write("a.igb", pattern_bytes(64, 1));
-        write("88dxt1.dds", pattern_bytes(128, 2));
+        write("88dxt1.dds", test_images::dds_header("DXT1", 8, 8));
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master_, 0);
         ASSERT_EQ(grantpt(master_), 0);

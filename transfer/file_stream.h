@@ -14,7 +14,8 @@ struct FileStream {
     std::intptr_t handle = -1;
     std::uint64_t position = 0;  // where the handle stands, so sequential use never seeks
     bool failed = true;
-    int error = 0;  // the system's code for the first failure, where it gave one (errno, or GetLastError)
+    int error =
+        0;  // the system's code for the first failure, where it gave one (errno, or GetLastError)
 };
 
 enum class PathKind { Missing, Regular, Other };

@@ -48,7 +48,8 @@ std::optional<ImageMismatch> layout_mismatch(DdsLayout layout) {
 
 ImageExpectation expectation_of(const TextureEntry& entry) {
     ImageExpectation expected{entry.format, entry.widths.at(0), entry.heights.at(0)};
-    const bool has_levels = entry.format != TextureFormat::Ps2 && entry.format != TextureFormat::Ragb;
+    const bool has_levels =
+        entry.format != TextureFormat::Ps2 && entry.format != TextureFormat::Ragb;
     for (std::size_t k = 1; has_levels && k < entry.widths.size(); ++k) {
         expected.levels =
             std::max(expected.levels, chain_level(entry.widths[0], entry.widths[k]) + 1);

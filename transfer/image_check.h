@@ -21,8 +21,8 @@ struct ImageExpectation {
 
 // Why a file cannot go with the line, in the order the checks are made.
 enum class ImageMismatch {
-    OtherFormat,    // another image format, such as PNG
-    NotAnImage,     // neither DDS nor BMP
+    OtherFormat,  // another image format, such as PNG
+    NotAnImage,   // neither DDS nor BMP
     DamagedHeader,
     BmpForDdsLine,  // a BMP file for a dxt or ps2 line
     DdsForBmpLine,  // a DDS file for a ragb line

@@ -187,9 +187,8 @@ ImageHeader damaged(ImageFileType type) {
 
 }  // namespace
 
-ImageHeader read_image_header(const unsigned char* data, std::size_t count,
-                              std::uint64_t file_size, const unsigned char* tail,
-                              std::size_t tail_count) {
+ImageHeader read_image_header(const unsigned char* data, std::size_t count, std::uint64_t file_size,
+                              const unsigned char* tail, std::size_t tail_count) {
     const Bytes bytes{data, count};
     if (bytes.starts_with("DDS ", 4)) {
         // One field off, and the data would be taken from the wrong place: damaged.

@@ -38,9 +38,9 @@ struct ImageHeader {
     // encodings as "DXT5 (YCoCg)" and the like, and " (normal map)" after a normal map's.
     std::string dds_kind;
     DdsLayout layout = DdsLayout::Plain;
-    std::uint32_t array_size = 1;        // Array: how many textures
-    bool declares_mipmaps = false;       // DDSD_MIPMAPCOUNT is set
-    std::uint32_t mipmap_count = 1;      // the levels it declares, 0 counted as 1
+    std::uint32_t array_size = 1;    // Array: how many textures
+    bool declares_mipmaps = false;   // DDSD_MIPMAPCOUNT is set
+    std::uint32_t mipmap_count = 1;  // the levels it declares, 0 counted as 1
     // BMP: 32 bits per texel in the order blue, green, red, alpha.
     bool bgra_with_alpha = false;
     // BMP: BI_RGB, so only the texels tell whether the fourth byte is alpha or padding.

@@ -19,7 +19,7 @@ enum class TransferFaultKind {
     SameFile,
     NotAnImageToReplace,  // Decompile onto a file that is not a DDS or BMP file
     ImageRefused,         // a file that the Texmonger.cfg line cannot take
-    Interrupted    // a new image given up at an interrupt; nothing is left of it
+    Interrupted           // a new image given up at an interrupt; nothing is left of it
 };
 
 struct TransferFault {
@@ -27,9 +27,9 @@ struct TransferFault {
     std::string name;
     std::string reason;  // CouldNotOpen, CouldNotRead, CouldNotWrite: the system's, if known
     bool missing_template = false;  // CouldNotOpen: a template that is not there
-    std::uint64_t held = 0;      // TooShort
-    std::uint64_t needed = 0;    // TooShort: the end of the furthest block read
-    bool fewer_mipmaps = false;  // TooShort: the DDS holds level 0 but not every listed level
+    std::uint64_t held = 0;         // TooShort
+    std::uint64_t needed = 0;       // TooShort: the end of the furthest block read
+    bool fewer_mipmaps = false;     // TooShort: the DDS holds level 0 but not every listed level
     FileRole role = FileRole::Template;  // SameFile
     std::string igb;
     std::string image;

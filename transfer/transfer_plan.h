@@ -30,10 +30,10 @@ struct TextureBlock {
 
 struct TransferPlan {
     TransferDirection direction = TransferDirection::Decompile;
-    std::string igb;            // the run's IGB file name
-    std::string image;          // the run's image file name
-    std::string template_name;  // Decompile: where the image's header comes from
-    ImageExpectation expected;  // what the header of the image or template must say
+    std::string igb;                   // the run's IGB file name
+    std::string image;                 // the run's image file name
+    std::string template_name;         // Decompile: where the image's header comes from
+    ImageExpectation expected;         // what the header of the image or template must say
     std::vector<TextureBlock> blocks;  // carried out in this order
 };
 

@@ -61,7 +61,8 @@ bool starts_with(const unsigned char* bytes, std::size_t count, const char* text
 // the range, to `judge`, until it says that it has seen enough. False on a short read.
 template <typename Judge>
 bool scan_range(FileStream& stream, std::uint64_t from, std::uint64_t count, Judge judge) {
-    std::vector<unsigned char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(count, kScanBytes)));
+    std::vector<unsigned char> piece(
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, kScanBytes)));
     for (std::uint64_t done = 0; done < count;) {
         const std::size_t size =
             static_cast<std::size_t>(std::min<std::uint64_t>(count - done, piece.size()));
@@ -90,7 +91,8 @@ std::optional<TransferFault> check_replaces_an_image(const TransferPlan& plan) {
         got = stream_read(existing, 0, first.data(), first.size());
     }
     (void)close_stream(existing);
-    if (size == 0 || starts_with(first.data(), got, "DDS ") || starts_with(first.data(), got, "BM")) {
+    if (size == 0 || starts_with(first.data(), got, "DDS ") ||
+        starts_with(first.data(), got, "BM")) {
         return std::nullopt;
     }
     return fault_of(TransferFaultKind::NotAnImageToReplace, plan.image);
@@ -128,7 +130,8 @@ std::optional<TransferFault> open_sources(const TransferPlan& plan, Prepared& pr
         if (!regular_file_size(source.stream, source.held)) {
             TransferFault fault =
                 fault_of(TransferFaultKind::CouldNotOpen, *name, source.stream.error);
-            fault.missing_template = name == &plan.template_name && path_kind(*name) == PathKind::Missing;
+            fault.missing_template =
+                name == &plan.template_name && path_kind(*name) == PathKind::Missing;
             fault.igb = plan.igb;
             return fault;
         }
@@ -154,15 +157,20 @@ std::optional<TransferFault> read_header(const TransferPlan& plan, Source& sourc
     std::array<unsigned char, kImageHeaderProbeBytes> probe{};
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(source.held, probe.size()));
-    std::array<unsigned char, kImageTailBytes> tail{};
-    const std::size_t tail_wanted = source.held >= tail.size() ? tail.size() : 0;
-    if (stream_read(source.stream, 0, probe.data(), wanted) != wanted ||
-        stream_read(source.stream, source.held - tail_wanted, tail.data(), tail_wanted) !=
-            tail_wanted) {
+    if (stream_read(source.stream, 0, probe.data(), wanted) != wanted) {
         return fault_of(TransferFaultKind::CouldNotRead, *source.name, source.stream.error);
     }
-    prepared.header =
-        read_image_header(probe.data(), wanted, source.held, tail.data(), tail_wanted);
+    prepared.header = read_image_header(probe.data(), wanted, source.held);
+    if (prepared.header.type == ImageFileType::NotImage && source.held >= kImageTailBytes) {
+        // Only a TGA file keeps its signature at its end.
+        std::array<unsigned char, kImageTailBytes> tail{};
+        if (stream_read(source.stream, source.held - tail.size(), tail.data(), tail.size()) !=
+            tail.size()) {
+            return fault_of(TransferFaultKind::CouldNotRead, *source.name, source.stream.error);
+        }
+        prepared.header =
+            read_image_header(probe.data(), wanted, source.held, tail.data(), tail.size());
+    }
     if (const std::optional<ImageMismatch> mismatch =
             check_image_header(prepared.header, plan.expected)) {
         return refusal(plan, source, *mismatch, prepared.header);
@@ -180,16 +188,18 @@ std::optional<TransferFault> check_alpha_present(const TransferPlan& plan, Prepa
     bool alpha = false;
     for (const TextureBlock& block : plan.blocks) {
         texels = texels || block.count != 0;
-        const bool read = scan_range(
-            image.stream, prepared.data_start + block.image_offset, block.count,
-            [&](const unsigned char* bytes, std::size_t size, std::uint64_t at) {
-                // Texels start at the block's start, so alpha is where (at + i) % 4 is 3.
-                for (std::size_t i = (3 - at % 4) % 4; i < size && !alpha; i += 4) {
-                    alpha = bytes[i] != 0;
-                }
-                return !alpha;
-            });
-        if (!read) return fault_of(TransferFaultKind::CouldNotRead, *image.name, image.stream.error);
+        const bool read =
+            scan_range(image.stream, prepared.data_start + block.image_offset, block.count,
+                       [&](const unsigned char* bytes, std::size_t size, std::uint64_t at) {
+                           // Texels start at the block's start, so alpha is where (at + i) % 4
+                           // is 3.
+                           for (std::size_t i = (3 - at % 4) % 4; i < size && !alpha; i += 4) {
+                               alpha = bytes[i] != 0;
+                           }
+                           return !alpha;
+                       });
+        if (!read)
+            return fault_of(TransferFaultKind::CouldNotRead, *image.name, image.stream.error);
     }
     if (!texels || alpha) return std::nullopt;
     return refusal(plan, image, ImageMismatch::NotBgraWithAlpha, prepared.header);
@@ -339,7 +349,7 @@ std::optional<TransferFault> build_beside(const TransferPlan& plan, Prepared& pr
     image.stream = create_beside(target, image.temp_name);
     if (image.stream.failed) {
         could_not_create = true;
-        return fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image, image.stream.error);
     }
     CopyRun run{image.stream, buffer, OnInterrupt::Stop};
     std::optional<TransferFault> fault = copy_all(plan, prepared, run);
@@ -362,7 +372,7 @@ std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, Prepared
     std::uint64_t old_length = 0;
     if (!regular_file_size(stream, old_length)) {
         (void)close_stream(stream);
-        return fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image, stream.error);
     }
     const std::uint64_t new_length = prepared.data_start + [&] {
         std::uint64_t end = 0;
@@ -375,7 +385,7 @@ std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, Prepared
         !reserve_ranges(stream, old_length, {{old_length, new_length}})) {
         (void)set_length(stream, old_length);
         (void)close_stream(stream);
-        return fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image, stream.error);
     }
     CopyRun run{stream, buffer, OnInterrupt::Finish};
     std::optional<TransferFault> fault = copy_all(plan, prepared, run);
@@ -408,7 +418,7 @@ std::optional<TransferFault> write_new_image(const TransferPlan& plan, Prepared&
         FileStream device = open_existing_for_writing(target);
         CopyRun run{device, buffer, OnInterrupt::Stop};
         std::optional<TransferFault> fault =
-            device.failed ? fault_of(TransferFaultKind::CouldNotWrite, plan.image)
+            device.failed ? fault_of(TransferFaultKind::CouldNotWrite, plan.image, device.error)
                           : copy_all(plan, prepared, run);
         if (!close_stream(device) && !fault) {
             fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
@@ -496,16 +506,19 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, Prepared& prepa
         FileStream reading = created ? FileStream{} : open_for_reading(plan.igb);
         const bool readable = !reading.failed;
         (void)close_stream(reading);
-        return fault_of(readable ? TransferFaultKind::CouldNotWrite : TransferFaultKind::CouldNotOpen,
-                        plan.igb, error);
+        return fault_of(
+            readable ? TransferFaultKind::CouldNotWrite : TransferFaultKind::CouldNotOpen, plan.igb,
+            error);
     }
     IgbGrowth growth{target, plan.igb, old_length, created};
     alpha_dropped = palette_alpha_dropped(plan, prepared, target, old_length);
     const std::vector<ByteRange> ranges = ranges_past(prepared, old_length);
     growth.grown = !ranges.empty();
     if (growth.grown && !reserve_ranges(target, old_length, ranges)) {
+        const int error = target.error;
         growth.undo();
-        std::optional<TransferFault> fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
+        std::optional<TransferFault> fault =
+            fault_of(TransferFaultKind::CouldNotWrite, plan.igb, error);
         if (growth.left_changed(0)) note_partly_written(fault, plan);
         return fault;
     }
