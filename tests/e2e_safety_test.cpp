@@ -236,7 +236,7 @@ const std::vector<FailureCase> kFailures = {
     {"dir.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "dir.igb", "a.dds"},
-     "Could not open dir.igb\n"},
+     "Could not open dir.igb\n" + reading_a_folder()},
     {"dir.igb dxt1 8 8 16 .",
      {{"x.dds", real("dxt1 8 8 16 .", 160, 'x')}},
      {"dir.igb", "x.dds"},
@@ -353,7 +353,7 @@ TEST_F(Safety, DecompileRefusesToOverwriteWhatIsNotAnImage) {
         EXPECT_EQ(snapshot(), before);
     }
     // An old image, or an empty file, is replaced as before.
-    for (const std::string old : {std::string("BM old"), std::string("DDS old"), std::string()}) {
+    for (const std::string& old : {std::string("BM old"), std::string("DDS old"), std::string()}) {
         write("a.dds", old);
         EXPECT_EQ(texmonger({"-xdds", "hero.igb", "a.dds"}).out, decompiled("hero.igb", "a.dds"));
     }

@@ -210,7 +210,10 @@ std::string no_such_folder() {
 
 std::string is_a_folder() { return windows_runner() ? "Access denied.\n" : "Is a directory\n"; }
 
-std::string too_large() { return windows_runner() ? "Disk full.\n" : "File too large\n"; }
+std::string reading_a_folder() { return windows_runner() ? "Access denied.\n" : ""; }
+
+// Wine reports a file-size limit as a general failure.
+std::string too_large() { return windows_runner() ? "General failure.\n" : "File too large\n"; }
 
 std::string pattern_bytes(std::size_t count, unsigned seed) {
     std::string bytes(count, '\0');

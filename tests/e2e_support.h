@@ -59,6 +59,9 @@ std::string no_such_file();
 std::string no_such_folder();
 // The reason line after "Could not write" for a folder given as the image.
 std::string is_a_folder();
+// The reason line after "Could not open" for a folder given as a file to read: Linux opens
+// it, and only then finds that it is no file.
+std::string reading_a_folder();
 // The reason line after "Could not write" at a file-size limit.
 std::string too_large();
 

@@ -10,14 +10,17 @@
 (define (open-dds name)
   (car (file-dds-load RUN-NONINTERACTIVE name name 0 0)))
 (define (active image) (car (gimp-image-get-active-drawable image)))
-; compression 1 is BC1/DXT1, 0 none; mipmaps 1 generates them
+; compression 1 is BC1/DXT1, 0 none, 9 YCoCg; mipmaps 1 generates them
 (define (save-dds image name compression mipmaps)
   (file-dds-save RUN-NONINTERACTIVE image (active image) name name
                  compression mipmaps 0 0 -1 0 0 0 0 2.2 0 0 0.5))
 (let* ((image (open-dds "d.dds")))
   (paint image (active image))
   (save-dds image "edited-bc1.dds" 1 1)
-  (save-dds image "edited-plain.dds" 0 0))
+  (save-dds image "edited-plain.dds" 0 0)
+  ; compression 9 is "YCoCg", which GIMP marks in the header
+  (save-dds image "edited-ycocg.dds" 9 0)
+  (file-png-save-defaults RUN-NONINTERACTIVE image (active image) "edited.png" "edited.png"))
 (let* ((image (car (file-bmp-load RUN-NONINTERACTIVE "r.bmp" "r.bmp"))))
   (note "ragb has alpha: " (car (gimp-drawable-has-alpha (active image))))
   (paint image (active image))

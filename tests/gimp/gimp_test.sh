@@ -48,6 +48,13 @@ out=$("$tool" d.igb edited-plain.dds)
 check "uncompressed DDS refused" [ "$out" = $'\nedited-plain.dds is a DDS file of type uncompressed, but Texmonger.cfg lists d.igb as dxt1\nSave it as DXT1 (BC1)' ]
 check "refused: d.igb unchanged" cmp -s d.igb d.before
 
+# dxt1: a PNG export and GIMP's YCoCg encoding are refused too.
+out=$("$tool" d.igb edited.png)
+check "PNG refused" [ "$out" = $'\nedited.png is a PNG file, but Texmonger.cfg lists d.igb as dxt1\nSave it as DXT1 (BC1)' ]
+out=$("$tool" d.igb edited-ycocg.dds)
+check "YCoCg DDS refused" [ "$out" = $'\nedited-ycocg.dds is a DDS file of type DXT5 (YCoCg), but Texmonger.cfg lists d.igb as dxt1\nSave it as DXT1 (BC1)' ]
+check "refused: d.igb still unchanged" cmp -s d.igb d.before
+
 # dxt1: the BC1 export with mipmaps; each listed level is GIMP's level at its place.
 out=$("$tool" d.igb edited-bc1.dds)
 check "BC1 with mipmaps compiled" [ "$out" = $'\nCompiled d.igb with edited-bc1.dds' ]

@@ -47,7 +47,7 @@ cp a.igb "$deep/hero.igb"
 long_igb="Z:$deep/hero.igb"
 long_image="Z:$deep/hero.dds"
 printf '%s dxt1 8 8 16 .\n' "$long_igb" >Texmonger.cfg
-head -c 128 /dev/urandom >88dxt1.dds
+wine "$windows/texmonger-templates.exe" dxt1 8 8 </dev/null >/dev/null
 check "the IGB file's full path is over 300 characters (${#long_igb})" [ "${#long_igb}" -gt 300 ]
 out=$(wine "$windows/Texmonger.exe" -xdds "$long_igb" "$long_image" </dev/null | tr -d '\r')
 check "decompile with long paths" [ "$out" = $'\nDecompiled '"$long_igb to $long_image" ]

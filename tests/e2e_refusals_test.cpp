@@ -1,0 +1,174 @@
+// Only real DDS and BMP files get into an IGB file: every other file a modder may pick is
+// refused by name, before any byte is written.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "e2e_support.h"
+#include "image_bytes.h"
+
+namespace e2e {
+namespace {
+
+using test_images::bmp;
+using test_images::dds;
+using test_images::put32;
+
+std::string with(std::string bytes, std::size_t at, std::uint32_t value) {
+    put32(bytes, at, value);
+    return bytes;
+}
+
+// GIMP's mark of its own encodings, in the header's reserved fields.
+std::string gimp_marked(const char* code) {
+    std::string bytes = dds(0x4, "DXT5", 8, 8, 0, 128);
+    bytes.replace(32, 8, "GIMP-DDS");
+    bytes.replace(44, 4, code);
+    return bytes;
+}
+
+struct RefusalCase {
+    const char* what;
+    std::string fields;  // after "a.igb "
+    std::string bytes;   // the image, before 4096 bytes of texels
+    std::string refusal;
+    std::string advice;
+};
+
+const std::string kDxt1 = "dxt1 8 8 16 .";
+const std::string kRagb = "ragb 8 8 16 .";
+const std::string kDxt5Chain = "dxt5 8 8 16 4 4 200 2 2 300 .";
+const std::string kDxt1Advice = "Save it as DXT1 (BC1)";
+const std::string kDxt5Advice = "Save it as DXT5 (BC3)";
+const std::string kBmpAdvice = "Save it as a 32-bit BMP with an alpha channel (A8 R8 G8 B8)";
+const std::string kPng("\x89PNG\r\n\x1A\n", 8);
+
+std::string other(const std::string& name, const std::string& keyword) {
+    return "x is a " + name + " file, but Texmonger.cfg lists a.igb as " + keyword;
+}
+
+const std::vector<RefusalCase> kCases = {
+    {"PNG", kDxt1, kPng, other("PNG", "dxt1"), kDxt1Advice},
+    {"PNG on a ragb line", kRagb, kPng, other("PNG", "ragb"), kBmpAdvice},
+    {"JPEG", kDxt1, "\xFF\xD8\xFF\xE0", other("JPEG", "dxt1"), kDxt1Advice},
+    {"JPEG on a ragb line", kRagb, "\xFF\xD8\xFF\xE0", other("JPEG", "ragb"), kBmpAdvice},
+    {"GIF", kDxt1, "GIF89a", other("GIF", "dxt1"), kDxt1Advice},
+    {"TIFF", kRagb, std::string("II*\0", 4), other("TIFF", "ragb"), kBmpAdvice},
+    {"WebP", kDxt1, std::string("RIFF\0\0\0\0WEBP", 12), other("WebP", "dxt1"), kDxt1Advice},
+    {"PSD", kDxt1, "8BPS", other("PSD", "dxt1"), kDxt1Advice},
+    {"KTX", kDxt1, "\xABKTX 11\xBB\r\n\x1A\n", other("KTX", "dxt1"), kDxt1Advice},
+    {"TGA, known by its footer", kRagb, std::string(18, '\0'), other("TGA", "ragb"), kBmpAdvice},
+    {"an IGB file", kDxt1, "\x10\0\0\0IGB", "x is not a DDS or BMP file", kDxt1Advice},
+    {"a headerless file", kRagb, "random", "x is not a DDS or BMP file", kBmpAdvice},
+    {"an OS/2 BMP", kRagb, bmp(12, 26, 8, 8, 24, 0, {}, 26),
+     "x is not a 32-bit BMP file with alpha", kBmpAdvice},
+    {"an OS/2 2.x BMP", kRagb, bmp(64, 78, 8, 8, 24, 0, {}, 78),
+     "x is not a 32-bit BMP file with alpha", kBmpAdvice},
+    {"an OS/2 BMP on a dxt1 line", kDxt1, bmp(12, 26, 8, 8, 24, 0, {}, 26),
+     "x is a BMP file, but Texmonger.cfg lists a.igb as dxt1", kDxt1Advice},
+    {"a BMP of an unknown header size", kRagb, bmp(80, 94, 8, 8, 32, 0, {}, 94),
+     "x has a damaged header", "Save it again from your image editor"},
+    {"a DDS of an unknown header size", kDxt1, with(dds(0x4, "DXT1", 8, 8, 0, 128), 4, 0x7C000000),
+     "x has a damaged header", "Save it again from your image editor"},
+    {"a DX10 file with header size 0", kDxt1, with(dds(0x4, "DX10", 8, 8, 71), 4, 0),
+     "x has a damaged header", "Save it again from your image editor"},
+    {"a cube map", kDxt1, with(dds(0x4, "DXT1", 8, 8, 0, 128), 112, 0xFE00), "x holds a cube map",
+     kDxt1Advice},
+    {"a volume texture", kDxt1, with(dds(0x4, "DXT1", 8, 8, 0, 128), 112, 0x200000),
+     "x holds a volume texture", kDxt1Advice},
+    {"a DX10 texture array", kDxt1, with(dds(0x4, "DX10", 8, 8, 71), 140, 6),
+     "x holds a texture array of 6", kDxt1Advice},
+    {"fewer mipmaps than the line lists", kDxt5Chain,
+     with(with(dds(0x4, "DXT5", 8, 8, 0, 128), 8, 0x21007), 28, 2),
+     "x holds 2 mipmap levels, but Texmonger.cfg lists 3 for a.igb", "Save it with mipmaps"},
+    {"GIMP's YCoCg", "dxt5 8 8 16 .", gimp_marked("YCG1"),
+     "x is a DDS file of type DXT5 (YCoCg), but Texmonger.cfg lists a.igb as dxt5", kDxt5Advice},
+    {"GIMP's YCoCg scaled", "dxt5 8 8 16 .", gimp_marked("YCG2"),
+     "x is a DDS file of type DXT5 (YCoCg scaled), but Texmonger.cfg lists a.igb as dxt5",
+     kDxt5Advice},
+    {"GIMP's alpha exponent", "dxt5 8 8 16 .", gimp_marked("AEXP"),
+     "x is a DDS file of type DXT5 (alpha exponent), but Texmonger.cfg lists a.igb as dxt5",
+     kDxt5Advice},
+    {"a normal map", "dxt5 8 8 16 .", with(dds(0x4, "DXT5", 8, 8, 0, 128), 80, 0x80000004u),
+     "x is a DDS file of type DXT5 (normal map), but Texmonger.cfg lists a.igb as dxt5",
+     kDxt5Advice},
+    {"a BI_RGB BMP without alpha", kRagb, test_images::bmp_header(8, 8),
+     "x is not a 32-bit BMP file with alpha", kBmpAdvice},
+};
+
+class Refusals : public ToolTest {};
+
+TEST_F(Refusals, OnlyRealDdsAndBmpFilesGetIn) {
+    const std::string igb = pattern_bytes(5000, 1);
+    for (const RefusalCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        write("Texmonger.cfg", "a.igb " + c.fields + "\n");
+        write("a.igb", igb);
+        // Texels whose fourth bytes are all 0, as an X8R8G8B8 file has them.
+        std::string texels = pattern_bytes(4096, 2);
+        for (std::size_t i = 3; i < texels.size(); i += 4) texels[i] = '\0';
+        std::string bytes = c.bytes + texels;
+        if (std::string(c.what).find("TGA") != std::string::npos) {
+            bytes = texels + std::string("TRUEVISION-XFILE.\0", 18);
+        }
+        write("x", bytes);
+        const auto before = snapshot();
+        EXPECT_EQ(texmonger({"a.igb", "x"}).out, "\n" + c.refusal + "\n" + c.advice + "\n");
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// The same BMP with one texel's alpha set is compiled: the check reads every texel.
+TEST_F(Refusals, ABiRgbBmpWithOneAlphaByteIsTaken) {
+    write("Texmonger.cfg", "a.igb ragb 8 8 16 .\n");
+    write("a.igb", pattern_bytes(5000, 1));
+    std::string texels(256, '\0');
+    texels[255] = '\x01';
+    write("x.bmp", test_images::bmp_header(8, 8) + texels);
+    EXPECT_EQ(texmonger({"a.igb", "x.bmp"}).out, compiled("a.igb", "x.bmp"));
+}
+
+TEST_F(Refusals, ATemplateThatIsNotAnImageIsRefusedWithTheTemplatesAdvice) {
+    write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
+    write("a.igb", pattern_bytes(5000, 1));
+    for (const std::string& templ : {kPng + "rest", std::string(128, 't')}) {
+        write("88dxt1.dds", templ);
+        const auto before = snapshot();
+        const std::string what = templ[0] == 't' ? "88dxt1.dds is not a DDS or BMP file"
+                                                 : "88dxt1.dds is a PNG file, but Texmonger.cfg "
+                                                   "lists a.igb as dxt1";
+        EXPECT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out,
+                  "\n" + what + "\ntexmonger-templates --force writes a template that matches\n");
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A read-only IGB file opens for reading, so the fault is the write it refuses. As root,
+// the run is made by nobody, for whom root's file is read-only.
+TEST_F(Refusals, AReadOnlyIgbIsACouldNotWrite) {
+    if (windows_runner()) GTEST_SKIP() << "POSIX permissions";
+    constexpr int kNobody = 65534;
+    write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
+    write("a.igb", pattern_bytes(5000, 1));
+    write("x.dds", test_images::dds_header("DXT1", 8, 8) + pattern_bytes(32, 2));
+    ASSERT_EQ(chmod(path("a.igb").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+    const auto before = snapshot();
+    std::string out;
+    if (geteuid() == 0) {
+        const fs::path exe = folder_ / "Texmonger";
+        fs::copy_file(tool_command().back(), exe);
+        ASSERT_EQ(chmod(exe.c_str(), 0755), 0);
+        RunningTool tool = start_tool(folder_, {"a.igb", "x.dds"}, kNobody, exe.string());
+        int status = 0;
+        out = finish_tool(tool, status);
+        fs::remove(exe);
+    } else {
+        out = texmonger({"a.igb", "x.dds"}).out;
+    }
+    EXPECT_EQ(out, "\nCould not write a.igb\nPermission denied\n");
+    EXPECT_EQ(snapshot(), before);
+}
+
+}  // namespace
+}  // namespace e2e
