@@ -1,8 +1,6 @@
 // Only real DDS and BMP files get into an IGB file: every other file a modder may pick is
 // refused by name, before any byte is written.
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "e2e_support.h"
 #include "image_bytes.h"
@@ -58,7 +56,8 @@ const std::vector<RefusalCase> kCases = {
     {"PSD", kDxt1, "8BPS", other("PSD", "dxt1"), kDxt1Advice},
     {"KTX", kDxt1, "\xABKTX 11\xBB\r\n\x1A\n", other("KTX", "dxt1"), kDxt1Advice},
     {"TGA, known by its footer", kRagb, std::string(18, '\0'), other("TGA", "ragb"), kBmpAdvice},
-    {"an IGB file", kDxt1, "\x10\0\0\0IGB", "x is not a DDS or BMP file", kDxt1Advice},
+    {"an IGB file", kDxt1, std::string("\x10\0\0\0IGB", 7), "x is not a DDS or BMP file",
+     kDxt1Advice},
     {"a headerless file", kRagb, "random", "x is not a DDS or BMP file", kBmpAdvice},
     {"an OS/2 BMP", kRagb, bmp(12, 26, 8, 8, 24, 0, {}, 26),
      "x is not a 32-bit BMP file with alpha", kBmpAdvice},
@@ -143,30 +142,16 @@ TEST_F(Refusals, ATemplateThatIsNotAnImageIsRefusedWithTheTemplatesAdvice) {
     }
 }
 
-// A read-only IGB file opens for reading, so the fault is the write it refuses. As root,
-// the run is made by nobody, for whom root's file is read-only.
+// A read-only IGB file opens for reading, so the fault is the write it refuses.
 TEST_F(Refusals, AReadOnlyIgbIsACouldNotWrite) {
     if (windows_runner()) GTEST_SKIP() << "POSIX permissions";
-    constexpr int kNobody = 65534;
     write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
     write("a.igb", pattern_bytes(5000, 1));
     write("x.dds", test_images::dds_header("DXT1", 8, 8) + pattern_bytes(32, 2));
     ASSERT_EQ(chmod(path("a.igb").c_str(), 0444), 0);
     ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
     const auto before = snapshot();
-    std::string out;
-    if (geteuid() == 0) {
-        const fs::path exe = folder_ / "Texmonger";
-        fs::copy_file(tool_command().back(), exe);
-        ASSERT_EQ(chmod(exe.c_str(), 0755), 0);
-        RunningTool tool = start_tool(folder_, {"a.igb", "x.dds"}, kNobody, exe.string());
-        int status = 0;
-        out = finish_tool(tool, status);
-        fs::remove(exe);
-    } else {
-        out = texmonger({"a.igb", "x.dds"}).out;
-    }
-    EXPECT_EQ(out, "\nCould not write a.igb\nPermission denied\n");
+    EXPECT_EQ(unprivileged({"a.igb", "x.dds"}).out, "\nCould not write a.igb\nPermission denied\n");
     EXPECT_EQ(snapshot(), before);
 }
 

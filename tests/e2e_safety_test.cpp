@@ -342,14 +342,13 @@ TEST_F(Safety, DecompileRefusesToOverwriteWhatIsNotAnImage) {
     write("88dxt1.dds", test_images::dds_header("DXT1", 8, 8));
     write("sky.igb", pattern_bytes(300, 2));
     write("hero.igb.backup", pattern_bytes(64, 1));
-    for (const std::string name : {"sky.igb", "hero.igb.backup"}) {
+    for (const std::string& name : {std::string("sky.igb"), std::string("hero.igb.backup")}) {
         SCOPED_TRACE(name);
         const auto before = snapshot();
-        EXPECT_EQ(texmonger({"-xdds", "hero.igb", name}).out,
-                  "\nRefusing to overwrite " + name +
-                      ": it is not a DDS or BMP file\n"
-                      "Give the image another name, or delete " +
-                      name + " first\n");
+        std::string expected = "\nRefusing to overwrite " + name;
+        expected += ": it is not a DDS or BMP file\nGive the image another name, or delete ";
+        expected += name + " first\n";
+        EXPECT_EQ(texmonger({"-xdds", "hero.igb", name}).out, expected);
         EXPECT_EQ(snapshot(), before);
     }
     // An old image, or an empty file, is replaced as before.

@@ -210,6 +210,22 @@ std::string no_such_folder() {
 
 std::string is_a_folder() { return windows_runner() ? "Access denied.\n" : "Is a directory\n"; }
 
+ToolRun ToolTest::unprivileged(const std::vector<std::string>& arguments) const {
+    if (geteuid() != 0) return texmonger(arguments);
+    constexpr int kNobody = 65534;
+    const fs::path exe = folder_ / "Texmonger.unprivileged";
+    fs::copy_file(tool_command().back(), exe);
+    fs::permissions(exe, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                             fs::perms::group_read | fs::perms::others_read);
+    RunningTool tool = start_tool(folder_, arguments, kNobody, exe.string());
+    int status = 0;
+    ToolRun run;
+    run.out = finish_tool(tool, status);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    fs::remove(exe);
+    return run;
+}
+
 std::string reading_a_folder() { return windows_runner() ? "Access denied.\n" : ""; }
 
 // Wine reports a file-size limit as a general failure.

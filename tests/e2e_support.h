@@ -94,6 +94,9 @@ protected:
                       const std::string& input = "") const {
         return run_tool(folder_, arguments, input);
     }
+    // A run as a user without root's rights, so that permissions hold: as root, the tool
+    // is copied into the folder and run as nobody (the folder must let nobody in).
+    ToolRun unprivileged(const std::vector<std::string>& arguments) const;
     ToolRun templates(const std::vector<std::string>& arguments) const {
         return run_tool(folder_, arguments, "", 20, 0, Program::Templates);
     }

@@ -1,6 +1,4 @@
 // Every Texmonger.cfg fault, printed exactly, with no file touched.
-#include <unistd.h>
-
 #include "e2e_support.h"
 #include "image_bytes.h"
 
@@ -211,10 +209,12 @@ TEST_F(TableFaults, NotFoundSaysWhichMistakeItLooksLike) {
 }
 
 TEST_F(TableFaults, AnUnreadableCfgSaysWhy) {
-    if (windows_runner() || geteuid() == 0) GTEST_SKIP() << "permissions do not hold here";
+    if (windows_runner()) GTEST_SKIP() << "POSIX permissions";
     write("Texmonger.cfg", "a.igb dxt1 8 8 0 .\n");
     fs::permissions(path("Texmonger.cfg"), fs::perms::none);
-    const ToolRun run = texmonger({"-xdds", "a.igb", "a.dds"});
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    const ToolRun run = unprivileged({"-xdds", "a.igb", "a.dds"});
     EXPECT_EQ(run.out, kNotFound + "Texmonger.cfg in " + folder_as_seen(folder_) +
                            " cannot be read: Permission denied\n");
 }
@@ -237,13 +237,13 @@ TEST_F(TableFaults, MissingCfgIsNotFound) {
 TEST_F(TableFaults, LinesAfterTheMatchAndCrLfPlayNoPart) {
     write("a.igb", pattern_bytes(64, 4));
     const std::string header = test_images::dds_header("DXT1", 8, 8);
-    for (const std::string cfg :
-         {"a.igb dxt1 8 8 16 .\r\n\r\nbroken\r\n", "b.igb dxt5 8 8 0 .\na.igb dxt1 8 8 16 .\n\n",
-          "a.igb dxt1 8 8 16 .\na.igb dxt1 8 8 0 .\n", "a.igb dxt1 8 8 16 .\x1a\n\nx",
-          "a.igb dxt1 8 8 16 ", "a.igb DXT1 0008 8 +16 .\n",
-          "\xEF\xBB\xBF"
-          "a.igb dxt1 8 8 16 .\n",
-          "a.igb dxt1 8 8 16 .\na.igb dxt1 0x10 8 0 .\n"}) {
+    const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    for (const std::string& cfg : std::vector<std::string>{
+             "a.igb dxt1 8 8 16 .\r\n\r\nbroken\r\n", "b.igb dxt5 8 8 0 .\na.igb dxt1 8 8 16 .\n\n",
+             "a.igb dxt1 8 8 16 .\na.igb dxt1 8 8 0 .\n", "a.igb dxt1 8 8 16 .\x1a\n\nx",
+             "a.igb dxt1 8 8 16 ", "a.igb DXT1 0008 8 +16 .\n",
+             kByteOrderMark + "a.igb dxt1 8 8 16 .\n",
+             "a.igb dxt1 8 8 16 .\na.igb dxt1 0x10 8 0 .\n"}) {
         SCOPED_TRACE(cfg);
         write("Texmonger.cfg", cfg);
         std::filesystem::remove(path("a.dds"));
