@@ -39,7 +39,7 @@ inline std::string bmp(std::uint32_t info_size = 40, std::uint32_t offset = 54,
                        std::int32_t width = 8, std::int32_t height = 4, std::uint32_t bits = 32,
                        std::uint32_t compression = 0, const std::vector<std::uint32_t>& masks = {},
                        std::size_t length = 160) {
-    std::string bytes(length, '\0');
+    std::string bytes(std::max<std::size_t>(length, 70), '\0');  // room for every field
     bytes.replace(0, 2, "BM");
     put32(bytes, 10, offset);
     put32(bytes, 14, info_size);
@@ -47,9 +47,10 @@ inline std::string bmp(std::uint32_t info_size = 40, std::uint32_t offset = 54,
     put32(bytes, 22, static_cast<std::uint32_t>(height));
     bytes[28] = static_cast<char>(bits);
     put32(bytes, 30, compression);
-    for (std::size_t i = 0; i < masks.size() && 58 + 4 * i <= length; ++i) {
+    for (std::size_t i = 0; i < masks.size() && 58 + 4 * i <= bytes.size(); ++i) {
         put32(bytes, 54 + 4 * i, masks[i]);
     }
+    bytes.resize(length);
     return bytes;
 }
 
