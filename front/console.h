@@ -9,7 +9,8 @@
 std::vector<std::string> program_arguments(int argc, char** argv);
 
 // Sets the console up for the program's output (UTF-8 names on a Windows console). What it
-// changes is put back when the program ends, however it ends.
+// changes is put back at exit, and when an interrupt that was held ends the run
+// (platform/interrupts.h). On other systems it changes nothing.
 void prepare_console();
 
 // Where the dialogue's answers come from. On a Windows console, typed text is read as

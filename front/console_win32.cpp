@@ -7,8 +7,8 @@
 #include <iostream>
 #include <streambuf>
 
-#include "transfer/interrupts.h"
-#include "transfer/wide_names.h"
+#include "platform/interrupts.h"
+#include "platform/wide_names.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "front/dialogue.h"
 
 #include "front/messages.h"
-#include "front/run_mode.h"
+#include "front/mode_switch.h"
 
 DialogueAnswers run_dialogue(std::istream& in, std::ostream& out) {
     DialogueAnswers answers;

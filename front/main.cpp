@@ -7,8 +7,8 @@
 #include "front/messages.h"
 #include "front/pause.h"
 #include "front/run_flow.h"
-#include "transfer/file_stream.h"
-#include "transfer/interrupts.h"
+#include "platform/file_stream.h"
+#include "platform/interrupts.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         run_texmonger(arguments, RunConsole{console_input(), std::cout, wait_for_key});
     } catch (const std::exception& error) {
         // Scripts read the output, not the status, so even this ends with 0.
-        print_line(std::cout, std::string("Texmonger stopped: ") + error.what());
+        print_stopped(std::cout, error.what());
     }
     release_interrupts();  // after a stop, too: an interrupt that arrived still ends the run
     return 0;

@@ -1,5 +1,6 @@
 #include "front/messages.h"
 
+#include "formats/texture_formats.h"
 #include "table/texture_table.h"
 
 namespace {
@@ -164,24 +165,8 @@ const char* role_text(FileRole role) {
     return "";
 }
 
-constexpr std::string_view kBmpAdvice =
-    "Save it as a 32-bit BMP with an alpha channel (A8 R8 G8 B8)";
-
-std::string_view dds_advice(TextureFormat format) {
-    switch (format) {
-        case TextureFormat::Dxt1:
-            return "Save it as DXT1 (BC1)";
-        case TextureFormat::Dxt3:
-            return "Save it as DXT3 (BC2)";
-        case TextureFormat::Dxt5:
-            return "Save it as DXT5 (BC3)";
-        case TextureFormat::Ps2:
-            return "Save it as an 8-bit palettized (indexed) DDS file";
-        case TextureFormat::Ragb:
-            return kBmpAdvice;
-    }
-    return "";
-}
+// How to save an image that a line of `format` takes.
+std::string_view advice_for(TextureFormat format) { return traits_of(format).advice; }
 
 std::string size_text(std::uint32_t width, std::uint32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
@@ -207,7 +192,7 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
     const std::string keyword(format_keyword(fault.expected.format));
     const std::string wanted = size_text(fault.expected.width, fault.expected.height);
     std::string text;
-    std::string advice(dds_advice(fault.expected.format));
+    std::string advice(advice_for(fault.expected.format));
     switch (fault.mismatch) {
         case ImageMismatch::OtherFormat:
             text = " is a " + fault.header.other_format + " file" + lists + keyword;
@@ -226,7 +211,7 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
             text = " is a DDS file" + lists + keyword;
             break;
         case ImageMismatch::WrongDdsKind:
-            text = " is a DDS file of type " + fault.header.dds_kind + lists + keyword;
+            text = " is a DDS file of type " + fault.header.kind_text + lists + keyword;
             break;
         case ImageMismatch::CubeMap:
         case ImageMismatch::VolumeTexture:
@@ -247,7 +232,7 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
             break;
         case ImageMismatch::NotBgraWithAlpha:
             text = " is not a 32-bit BMP file with alpha";
-            advice = kBmpAdvice;
+            advice = advice_for(TextureFormat::Ragb);
             break;
         case ImageMismatch::TopDownRows:
             text = " stores its rows top to bottom";
@@ -401,6 +386,10 @@ void print_palette_warning(std::ostream& out, const std::string& igb, const std:
     print_line(out, "");
     print_line(out, "Warning: every colour of " + image + "'s palette has alpha 255, but " + igb +
                         "'s palette had other alpha values; an image editor may have dropped them");
+}
+
+void print_stopped(std::ostream& out, const char* what) {
+    print_line(out, std::string("Texmonger stopped: ") + what);
 }
 
 void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,

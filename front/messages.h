@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "front/run_mode.h"
 #include "table/table_fault.h"
+#include "transfer/run_mode.h"
 #include "transfer/transfer_fault.h"
 
-// Every text the user can see lives here, so the fixed wordings cannot drift apart.
+// Every text that Texmonger prints lives here, so the fixed wordings cannot drift apart;
+// texmonger-templates has its own (templates/template_messages.h).
 
 inline constexpr std::string_view kModePrompt = "Exporting DDS or BMP? (1) yes, (0) no : ";
 inline constexpr std::string_view kIgbPrompt = "Enter igb name: ";
@@ -29,5 +30,7 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
 void print_transfer_fault(std::ostream& out, const TransferFault& fault);
 // Before the report of a ps2 Compile whose image's palette lost its alpha values.
 void print_palette_warning(std::ostream& out, const std::string& igb, const std::string& image);
+// A run that an unexpected error (such as memory running out) stopped.
+void print_stopped(std::ostream& out, const char* what);
 void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,
                         const std::string& image);

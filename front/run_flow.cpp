@@ -4,11 +4,11 @@
 
 #include "front/dialogue.h"
 #include "front/messages.h"
-#include "front/run_mode.h"
+#include "front/mode_switch.h"
+#include "platform/interrupts.h"
 #include "table/texture_table.h"
 #include "transfer/argb.h"
 #include "transfer/dxt.h"
-#include "transfer/interrupts.h"
 #include "transfer/ps2.h"
 
 namespace {

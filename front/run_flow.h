@@ -14,5 +14,6 @@ struct RunConsole {
 };
 
 // One whole run, from the argument count to the end-of-run rule. `arguments` excludes the
-// program's own name. Every path ends normally, so the exit status is always 0.
+// program's own name. Every path returns, so main's exit status is 0, except after an
+// interrupt held during the transfer: that ends the process as the interrupt asks.
 void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& console);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "front/console.h"
-#include "front/messages.h"
+#include "platform/file_stream.h"
+#include "templates/template_messages.h"
 #include "templates/template_tool.h"
-#include "transfer/file_stream.h"
 
 int main(int argc, char** argv) {
     prepare_file_system();
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     try {
         return run_template_tool(arguments, std::cout);
     } catch (const std::exception& error) {
-        print_line(std::cout, std::string("texmonger-templates stopped: ") + error.what());
+        print_templates_stopped(std::cout, error.what());
         return 1;
     }
 }

@@ -3,31 +3,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "front/messages.h"
+#include "formats/template_header.h"
+#include "formats/texture_formats.h"
+#include "platform/paths.h"
 #include "table/texture_table.h"
-#include "templates/template_header.h"
-#include "transfer/argb.h"
-#include "transfer/dxt.h"
-#include "transfer/file_stream.h"
-#include "transfer/finish_beside.h"
-#include "transfer/ps2.h"
+#include "templates/template_messages.h"
 
 namespace {
-
-constexpr std::string_view kHelp =
-    "Usage: texmonger-templates [--force]\n"
-    "       texmonger-templates [--force] FORMAT WIDTH HEIGHT\n"
-    "\n"
-    "Writes the template files that Texmonger copies image headers from on Decompile,\n"
-    "into the current folder.\n"
-    "\n"
-    "With no FORMAT, it reads Texmonger.cfg and writes the template of every line that\n"
-    "parses. With FORMAT (dxt1, dxt3, dxt5, ps2 or ragb, or in capitals) and the texture's\n"
-    "WIDTH and HEIGHT as decimal numbers, it writes that one template, named from the\n"
-    "numbers as written (dxt5 512 256 writes 512256dxt5.dds).\n"
-    "\n"
-    "An existing file is left alone unless --force is given.\n"
-    "Exit status: 0 when every template was written or already there, 1 otherwise.";
 
 struct Options {
     bool force = false;
@@ -60,20 +42,6 @@ std::optional<std::uint32_t> strict_number(const std::string& text) {
     return static_cast<std::uint32_t>(value);
 }
 
-std::string template_name_of(const TextureEntry& entry) {
-    switch (entry.format) {
-        case TextureFormat::Ps2:
-            return ps2_template_name(entry);
-        case TextureFormat::Ragb:
-            return bmp_template_name(entry);
-        case TextureFormat::Dxt1:
-        case TextureFormat::Dxt3:
-        case TextureFormat::Dxt5:
-            break;
-    }
-    return dxt_template_name(entry);
-}
-
 bool write_whole_file(const std::string& name, const std::string& bytes) {
     std::string temp_name;
     FileStream file = create_beside(name, temp_name);
@@ -84,34 +52,31 @@ bool write_whole_file(const std::string& name, const std::string& bytes) {
 
 // Writes one entry's template. False when it could not be written.
 bool write_template(const TextureEntry& entry, bool force, std::ostream& out) {
-    const std::string name = template_name_of(entry);
+    const std::string name = template_name(entry);
     if (name.find_first_of("/\\:") != std::string::npos) {
-        print_line(out, "Refusing to write " + name +
-                            ": a template name must not hold a folder or a drive");
+        print_template_name_refused(out, name);
         return false;
     }
     if (!force && path_kind(name) != PathKind::Missing) {
-        print_line(out, "Already there: " + name);
+        print_template_already_there(out, name);
         return true;
     }
     const std::optional<std::string> header = template_header(entry);
     if (!header) {
-        print_line(out, "Cannot write " + name + ": " + std::to_string(entry.widths[0]) + " x " +
-                            std::to_string(entry.heights[0]) +
-                            " does not fit the header's size fields");
+        print_template_too_large(out, name, entry.widths[0], entry.heights[0]);
         return false;
     }
     if (!write_whole_file(name, *header)) {
-        print_line(out, "Could not write " + name);
+        print_template_not_written(out, name);
         return false;
     }
-    print_line(out, "Written: " + name);
+    print_template_written(out, name);
     return true;
 }
 
 int templates_from_cfg(bool force, std::ostream& out) {
     if (path_kind(kTextureTableName) != PathKind::Regular) {
-        print_line(out, std::string("Could not open ") + kTextureTableName);
+        print_no_texture_table(out);
         return 1;
     }
     TextureTable table = open_texture_table();
@@ -127,8 +92,7 @@ int templates_from_cfg(bool force, std::ostream& out) {
             parsed = parse_texture_line(rest);
         }
         if (parsed.fault) {
-            print_line(out, std::string(kTextureTableName) + " line " + std::to_string(number) +
-                                ": " + table_fault_summary(*parsed.fault, std::string(igb)));
+            print_texture_table_fault(out, number, *parsed.fault, std::string(igb));
             all_good = false;
         } else {
             all_good = write_template(parsed.entry, force, out) && all_good;
@@ -142,13 +106,11 @@ int one_template(const Options& options, std::ostream& out) {
     const std::optional<std::uint32_t> width = strict_number(options.words[1]);
     const std::optional<std::uint32_t> height = strict_number(options.words[2]);
     if (keyword.fault || !keyword.fields.empty()) {  // the whole word, nothing after it
-        print_line(out,
-                   "Unknown format " + options.words[0] + ": use dxt1, dxt3, dxt5, ps2 or ragb");
+        print_unknown_format(out, options.words[0]);
         return 1;
     }
     if (!width || !height) {
-        print_line(out, "Width and height must be decimal numbers below 4294967296, not " +
-                            options.words[!width ? 1 : 2]);
+        print_not_a_size(out, options.words[!width ? 1 : 2]);
         return 1;
     }
     TextureEntry entry;
@@ -165,7 +127,7 @@ int one_template(const Options& options, std::ostream& out) {
 int run_template_tool(const std::vector<std::string>& arguments, std::ostream& out) {
     const Options options = read_options(arguments);
     if (options.help) {
-        print_line(out, kHelp);
+        print_template_help(out);
         return 0;
     }
     if (options.words.empty()) {
@@ -174,6 +136,6 @@ int run_template_tool(const std::vector<std::string>& arguments, std::ostream& o
     if (options.words.size() == 3) {
         return one_template(options, out);
     }
-    print_line(out, kHelp);
+    print_template_help(out);
     return 1;
 }

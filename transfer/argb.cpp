@@ -1,5 +1,8 @@
 #include "transfer/argb.h"
 
+#include "formats/texture_formats.h"
+#include "transfer/run_transfer.h"
+
 namespace {
 
 std::uint64_t block_bytes(const TextureEntry& entry) {
@@ -7,22 +10,50 @@ std::uint64_t block_bytes(const TextureEntry& entry) {
     return kTexelBytes * texels;
 }
 
+TextureBlock texel_block(const TextureEntry& entry) {
+    return {entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped};
+}
+
+// A BI_RGB BMP may use its fourth bytes as padding. When all of them are 0 it holds no
+// alpha, and compiling it would make the texture wholly transparent.
+std::optional<TransferFault> check_alpha_present(const TransferPlan& plan,
+                                                 CheckedTransfer& checked) {
+    if (!checked.header.alpha_unmarked) return std::nullopt;
+    Source& image = checked.header_file;
+    const TextureBlock& block = plan.blocks[0];
+    bool alpha = false;
+    const bool read =
+        scan_range(image.stream, checked.data_start + block.image_offset, block.count,
+                   [&](const unsigned char* bytes, std::size_t size, std::uint64_t at) {
+                       // Texels start at the block's start: alpha is where (at + i) % 4 is 3.
+                       for (std::size_t i = (3 - at % 4) % 4; i < size && !alpha; i += 4) {
+                           alpha = bytes[i] != 0;
+                       }
+                       return !alpha;
+                   });
+    if (!read) return fault_of(TransferFaultKind::CouldNotRead, *image.name, image.stream.error);
+    if (block.count == 0 || alpha) return std::nullopt;
+    return refusal(plan, image, ImageMismatch::NotBgraWithAlpha, checked.header);
+}
+
 }  // namespace
 
-std::string bmp_template_name(const TextureEntry& entry) {
-    return entry.width_texts.at(0) + entry.height_texts.at(0) + ".bmp";
-}
+std::string bmp_template_name(const TextureEntry& entry) { return template_name(entry); }
 
 TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
                                const std::string& image) {
     TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry), expectation_of(entry));
-    plan.blocks.push_back({entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped});
+    plan.blocks.push_back(texel_block(entry));
     return run_transfer(plan);
 }
 
 TransferOutcome compile_argb(const TextureEntry& entry, const std::string& igb,
                              const std::string& image) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
-    plan.blocks.push_back({entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped});
-    return run_transfer(plan);
+    plan.blocks.push_back(texel_block(entry));
+    CheckedTransfer checked;
+    TransferOutcome outcome;
+    outcome.fault = check_transfer(plan, checked);
+    if (!outcome.fault) outcome.fault = check_alpha_present(plan, checked);
+    return outcome.fault ? outcome : carry_out(plan, checked);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "table/texture_entry.h"
+#include "transfer/transfer_fault.h"
 #include "transfer/transfer_plan.h"
 
 // A 32-bit BMP file as these transfers see it: a header, then 4 bytes per texel in the IGB

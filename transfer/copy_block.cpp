@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "transfer/interrupts.h"
+#include "platform/interrupts.h"
 
 namespace {
 

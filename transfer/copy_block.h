@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "transfer/file_stream.h"
+#include "platform/file_stream.h"
 
 // The order of the bytes in every 4-byte texel on the way through a copy: kept, or with
 // bytes 0 and 1, and bytes 2 and 3, changing places (swap_texel_bytes).

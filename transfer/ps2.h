@@ -4,6 +4,7 @@
 #include <string>
 
 #include "table/texture_entry.h"
+#include "transfer/checked_transfer.h"
 #include "transfer/transfer_plan.h"
 
 // A palettized DDS file: the 128-byte header, the 1024-byte palette (256 entries of four
@@ -13,6 +14,12 @@ inline constexpr std::uint64_t kPaletteBytes = 1024;
 
 // The template name: width text + height text + ".dds", with no format word.
 [[nodiscard]] std::string ps2_template_name(const TextureEntry& entry);
+
+// An editor that opens a palettized DDS as an indexed image keeps no palette alpha, and
+// saves the colours it uses opaque: true when every entry that the image's indices use is
+// opaque, and some entry that the IGB file's old indices use is not. Unused padding
+// entries may keep any alpha, so only used ones are judged.
+[[nodiscard]] bool palette_alpha_dropped(const TransferPlan& plan, CheckedTransfer& checked);
 
 // Writes the palette and the indices out of the IGB file as a new DDS file.
 [[nodiscard]] TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "transfer/image_check.h"
-#include "transfer/image_header.h"
+#include "formats/image_check.h"
+#include "formats/image_header.h"
 
 // What a transfer can report: the faults that stop it, each with the file it names.
 

@@ -5,19 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "formats/image_check.h"
 #include "transfer/copy_block.h"
-#include "transfer/image_check.h"
+#include "transfer/run_mode.h"
 #include "transfer/transfer_fault.h"
 
 // Every transfer is described as a plan before any file is touched: the two files, the
 // template a Decompile takes its header from, and the blocks that move between the IGB
-// file and the image's data. run_transfer checks the whole plan before its first write, so
-// every format shares one set of checks.
-
-enum class TransferDirection {
-    Decompile,  // IGB file and template read, new image written beside its name
-    Compile     // image read, IGB file patched in place
-};
+// file and the image's data. The engine (run_transfer.h) checks the whole plan before its
+// first write, so every format shares one set of checks, and knows no format itself.
 
 // One block of the texture: where it lies in the IGB file, and where in the image, counted
 // from the image's data start (right after its header).
@@ -28,21 +24,24 @@ struct TextureBlock {
     TexelOrder order = TexelOrder::Kept;
 };
 
-struct TransferPlan {
-    TransferDirection direction = TransferDirection::Decompile;
-    std::string igb;                   // the run's IGB file name
-    std::string image;                 // the run's image file name
-    std::string template_name;         // Decompile: where the image's header comes from
-    ImageExpectation expected;         // what the header of the image or template must say
-    std::vector<TextureBlock> blocks;  // carried out in this order
+// A file that the image must not be.
+struct GuardedFile {
+    std::string name;
+    FileRole role = FileRole::IgbFile;
 };
 
-// Checks the plan's files, then carries out its blocks. On a fault, a new image leaves
-// nothing behind and an old one keeps its bytes, and an IGB file keeps every byte and its
-// length, unless the fault came after its first patched byte: then it is cut back to its
-// old length and the fault says that it may be partly patched. From the first write to the
-// last, interrupts are held (transfer/interrupts.h); the caller releases them.
-[[nodiscard]] TransferOutcome run_transfer(const TransferPlan& plan);
+struct TransferPlan {
+    RunMode mode = RunMode::Decompile;
+    std::string igb;            // the run's IGB file name
+    std::string image;          // the run's image file name
+    std::string template_name;  // Decompile: where the image's header comes from
+    ImageExpectation expected;  // what the header of the image or template must say
+    std::vector<GuardedFile> guarded;
+    // The blocks after the first are further levels of a mipmap chain, so an image too
+    // short for them most likely lacks its mipmaps.
+    bool lists_mipmaps = false;
+    std::vector<TextureBlock> blocks;  // carried out in this order
+};
 
 // A Decompile: reads the IGB file and the template, writes a new image. The image must not
 // be the template, the IGB file, Texmonger.cfg or a file that is not an image. The new

@@ -5,9 +5,10 @@
 # - both executables carry the manifest and the version information;
 # - a smoke run with full paths over 300 characters (wine takes long paths anyway, so this
 #   cannot show the "\\?\" form at work).
-# Usage: windows_test.sh WINDOWS-BUILD-FOLDER
+# Usage: windows_test.sh WINDOWS-BUILD-FOLDER CONSOLE-PROBE-EXE
 set -euo pipefail
 windows=$(realpath "$1")
+probe=$(realpath "$2")
 command -v wine >/dev/null || { echo "FAIL: wine is missing (scripts/test.sh installs it)"; exit 1; }
 command -v script >/dev/null || { echo "FAIL: script is missing (Debian's bsdutils)"; exit 1; }
 
@@ -24,7 +25,7 @@ cd "$work"
 printf 'a.igb dxt1 8 8 16 .\r\n' >Texmonger.cfg
 head -c 64 /dev/urandom >a.igb
 for run in "one" "-xdds a.igb a.dds" "-xdds other.igb a.dds"; do
-    out=$(console_run "wine '$windows/console_probe.exe' '$windows/Texmonger.exe' $run")
+    out=$(console_run "wine '$probe' '$windows/Texmonger.exe' $run")
     check "code pages as they were after: Texmonger.exe $run" grep -q 'output850,input850' <<<"$out"
 done
 

@@ -1,8 +1,10 @@
-#include "transfer/dxt.h"
+#include "formats/dxt_levels.h"
 
 #include <gtest/gtest.h>
 
+#include "formats/dds_layout.h"
 #include "table/field_parse.h"
+#include "transfer/dxt.h"
 
 namespace {
 
@@ -38,8 +40,8 @@ TEST(DxtLevels, FullChainOf256MatchesTheLayoutTable) {
         SCOPED_TRACE(rows[k].width);
         const std::uint32_t p1 = k == 0 ? 0 : dxt_level_position(dxt1, k);
         const std::uint32_t p5 = k == 0 ? 0 : dxt_level_position(dxt5, k);
-        EXPECT_EQ(kDdsHeaderBytes + p1, rows[k].dxt1_start);
-        EXPECT_EQ(kDdsHeaderBytes + p5, rows[k].dxt5_start);
+        EXPECT_EQ(dds::kDataStart + p1, rows[k].dxt1_start);
+        EXPECT_EQ(dds::kDataStart + p5, rows[k].dxt5_start);
         EXPECT_EQ(dxt_level_size(rows[k].width, rows[k].width, TextureFormat::Dxt1),
                   rows[k].dxt1_size);
         EXPECT_EQ(dxt_level_size(rows[k].width, rows[k].width, TextureFormat::Dxt5),

@@ -1,30 +1,17 @@
-#include "templates/template_header.h"
+#include "formats/template_header.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
+#include "formats/bmp_layout.h"
+#include "formats/dds_layout.h"
+#include "formats/texture_formats.h"
+
 namespace {
 
-constexpr std::uint32_t kDdsMagic = 0x20534444;  // "DDS "
-constexpr std::uint32_t kDdsHeaderSize = 124;
-constexpr std::uint32_t kPixelFormatSize = 32;
-
-// DDS_HEADER flags
-constexpr std::uint32_t kDdsdCaps = 0x1;
-constexpr std::uint32_t kDdsdHeight = 0x2;
-constexpr std::uint32_t kDdsdWidth = 0x4;
-constexpr std::uint32_t kDdsdPitch = 0x8;
-constexpr std::uint32_t kDdsdPixelFormat = 0x1000;
-constexpr std::uint32_t kDdsdLinearSize = 0x80000;
-// DDS_PIXELFORMAT flags
-constexpr std::uint32_t kDdpfFourCC = 0x4;
-constexpr std::uint32_t kDdpfPaletteIndexed8 = 0x20;
-constexpr std::uint32_t kDdsCapsTexture = 0x1000;
-
-constexpr std::uint32_t kBmpFileHeaderSize = 14;
-constexpr std::uint32_t kBmpInfoHeaderSize = 108;  // BITMAPV4HEADER, so readers see the alpha
-constexpr std::uint32_t kBiBitfields = 3;
+// A BITMAPV4HEADER, so that readers see the alpha mask.
+constexpr std::uint32_t kBmpInfoHeaderSize = bmp::kV4HeaderSize;
 constexpr std::uint32_t kLcsSrgb = 0x73524742;   // 'sRGB'
 constexpr int kEndpointWords = 9;                // CIEXYZTRIPLE, unused with sRGB
 constexpr std::uint32_t kPixelsPerMetre = 2835;  // 72 dots per inch
@@ -43,13 +30,6 @@ void put_zeros(std::string& out, int words) {
     for (int i = 0; i < words; ++i) put32(out, 0);
 }
 
-std::uint32_t four_cc(const char* text) {
-    return std::uint32_t{static_cast<unsigned char>(text[0])} |
-           std::uint32_t{static_cast<unsigned char>(text[1])} << 8 |
-           std::uint32_t{static_cast<unsigned char>(text[2])} << 16 |
-           std::uint32_t{static_cast<unsigned char>(text[3])} << 24;
-}
-
 std::optional<std::uint32_t> fits32(std::uint64_t value) {
     if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     return static_cast<std::uint32_t>(value);
@@ -58,20 +38,20 @@ std::optional<std::uint32_t> fits32(std::uint64_t value) {
 // Everything of a DDS header but the pixel format's own fields and the caps.
 void dds_start(std::string& out, std::uint32_t flags, std::uint32_t width, std::uint32_t height,
                std::uint32_t pitch_or_linear_size) {
-    put32(out, kDdsMagic);
-    put32(out, kDdsHeaderSize);
+    put32(out, dds::kMagic);
+    put32(out, dds::kHeaderSize);
     put32(out, flags);
     put32(out, height);
     put32(out, width);
     put32(out, pitch_or_linear_size);
-    put32(out, 0);       // depth
-    put32(out, 0);       // mipmap count: one level, so the flag is not set
-    put_zeros(out, 11);  // reserved
-    put32(out, kPixelFormatSize);
+    put32(out, 0);  // depth
+    put32(out, 0);  // mipmap count: one level, so the flag is not set
+    put_zeros(out, dds::kReservedWords);
+    put32(out, dds::kPixelFormatSize);
 }
 
 void dds_end(std::string& out) {
-    put32(out, kDdsCapsTexture);
+    put32(out, dds::kTextureCaps);
     put_zeros(out, 4);  // caps2, caps3, caps4, reserved
 }
 
@@ -85,14 +65,13 @@ std::optional<std::string> dxt_header(const TextureEntry& entry) {
     if (!blocks) return std::nullopt;
     const std::optional<std::uint32_t> linear_size = fits32(*blocks * block_bytes);
     if (!linear_size) return std::nullopt;
-    const char* code = entry.format == TextureFormat::Dxt1   ? "DXT1"
-                       : entry.format == TextureFormat::Dxt3 ? "DXT3"
-                                                             : "DXT5";
     std::string out;
-    dds_start(out, kDdsdCaps | kDdsdHeight | kDdsdWidth | kDdsdPixelFormat | kDdsdLinearSize,
+    dds_start(out,
+              dds::kCapsFlag | dds::kHeightFlag | dds::kWidthFlag | dds::kPixelFormatFlag |
+                  dds::kLinearSizeFlag,
               entry.widths[0], entry.heights[0], *linear_size);
-    put32(out, kDdpfFourCC);
-    put32(out, four_cc(code));
+    put32(out, dds::kFourCCFlag);
+    put32(out, dds::four_cc(traits_of(entry.format).four_cc));
     put_zeros(out, 5);  // bit count and masks
     dds_end(out);
     return out;
@@ -100,9 +79,11 @@ std::optional<std::string> dxt_header(const TextureEntry& entry) {
 
 std::optional<std::string> palettized_header(const TextureEntry& entry) {
     std::string out;
-    dds_start(out, kDdsdCaps | kDdsdHeight | kDdsdWidth | kDdsdPitch | kDdsdPixelFormat,
+    dds_start(out,
+              dds::kCapsFlag | dds::kHeightFlag | dds::kWidthFlag | dds::kPitchFlag |
+                  dds::kPixelFormatFlag,
               entry.widths[0], entry.heights[0], entry.widths[0]);
-    put32(out, kDdpfPaletteIndexed8);
+    put32(out, dds::kPaletteIndexed8Flag);
     put32(out, 0);      // no FourCC
     put32(out, 8);      // bits per texel
     put_zeros(out, 4);  // masks
@@ -114,7 +95,7 @@ std::optional<std::string> bmp_header(const TextureEntry& entry) {
     constexpr std::uint32_t kSigned32Max = std::numeric_limits<std::int32_t>::max();
     const std::uint32_t width = entry.widths[0];
     const std::uint32_t height = entry.heights[0];
-    const std::uint32_t headers = kBmpFileHeaderSize + kBmpInfoHeaderSize;
+    const std::uint32_t headers = bmp::kFileHeaderSize + kBmpInfoHeaderSize;
     if (width > kSigned32Max || height > kSigned32Max) return std::nullopt;
     const std::optional<std::uint32_t> texels = fits32(std::uint64_t{width} * height);
     if (!texels) return std::nullopt;
@@ -129,7 +110,7 @@ std::optional<std::string> bmp_header(const TextureEntry& entry) {
     put32(out, height);  // positive: rows run bottom-up, as most editors write them
     put16(out, 1);       // planes
     put16(out, 32);      // bits per texel
-    put32(out, kBiBitfields);
+    put32(out, bmp::kBitfields);
     put32(out, *image_size);
     put32(out, kPixelsPerMetre);
     put32(out, kPixelsPerMetre);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/texture_formats.h"
+
 // What an image file's first bytes say about it, read only far enough to tell where its
 // data starts and whether a Texmonger.cfg line can take it. Only DDS and BMP files of the
 // published layouts are images here; anything else is named, when it is another known
@@ -33,10 +35,12 @@ struct ImageHeader {
     std::uint64_t data_start = 0;  // the first byte after the header (and its extension)
     std::uint32_t width = 0;
     std::uint32_t height = 0;  // rows, whichever way they run
-    // DDS: "DXT1" to "DXT5", "palettized", "uncompressed", "DXGI format N", a printable
-    // FourCC as its four characters, or "FourCC 0x" and eight hex digits; GIMP's own
-    // encodings as "DXT5 (YCoCg)" and the like, and " (normal map)" after a normal map's.
-    std::string dds_kind;
+    // DDS: the kind of data, and how a refusal names it: dds_kind_text for a kind a line
+    // takes; else "uncompressed", "DXGI format N", a printable FourCC as its four
+    // characters, or "FourCC 0x" and eight hex digits; GIMP's own encodings as "DXT5
+    // (YCoCg)" and the like, and " (normal map)" after a normal map's.
+    DdsKind kind = DdsKind::None;
+    std::string kind_text;
     DdsLayout layout = DdsLayout::Plain;
     std::uint32_t array_size = 1;    // Array: how many textures
     bool declares_mipmaps = false;   // DDSD_MIPMAPCOUNT is set

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "formats/image_header.h"
 #include "table/texture_entry.h"
-#include "transfer/image_header.h"
 
 // What a Texmonger.cfg line says its image must be: the format, level 0's size, and how
 // many levels of the mipmap chain its listed levels reach.

@@ -1,4 +1,4 @@
-#include "transfer/file_stream.h"
+#include "platform/file_stream.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/paths.h"
 
 namespace {
 
@@ -43,11 +45,6 @@ bool seek_to(FileStream& stream, std::uint64_t position) {
     return true;
 }
 
-std::string folder_of(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
 mode_t creation_mode() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -75,7 +72,7 @@ FileStream open_existing_for_writing(const std::string& name) {
 }
 
 FileStream create_beside(const std::string& target, std::string& temp_name) {
-    const std::string folder = folder_of(target);
+    const std::string folder = folder_part(target);
     std::string base = target.substr(folder.size());
     const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : 255;
@@ -101,40 +98,6 @@ FileStream create_beside(const std::string& target, std::string& temp_name) {
         return stream_from(-1);
     }
     return stream_from(fd);
-}
-
-std::string final_target(const std::string& name) {
-    std::string current = name;
-    for (int hops = 0; hops < 40; ++hops) {  // as many as the kernel follows
-        struct stat info {};
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return current;
-        }
-        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1,
-                         '\0');
-        const ssize_t length = readlink(current.c_str(), link.data(), link.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
-            return current;
-        }
-        link.resize(static_cast<std::size_t>(length));
-        if (link.empty()) return current;
-        current = link.front() == '/' ? link : folder_of(current).append(link);
-    }
-    return current;
-}
-
-ImageReplacement image_replacement(const std::string& target) {
-    struct stat info {};
-    if (stat(target.c_str(), &info) != 0) {
-        return errno == ENOENT ? ImageReplacement::Beside : ImageReplacement::Direct;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return ImageReplacement::Direct;
-    }
-    if (access(target.c_str(), W_OK) != 0) {
-        return ImageReplacement::Refused;
-    }
-    return info.st_nlink > 1 ? ImageReplacement::InPlace : ImageReplacement::Beside;
 }
 
 bool regular_file_size(const FileStream& stream, std::uint64_t& size) {
@@ -237,27 +200,6 @@ bool close_stream(FileStream& stream) {
     stream.failed = true;
     return ok;
 }
-
-PathKind path_kind(const std::string& name) {
-    struct stat info {};
-    if (stat(name.c_str(), &info) != 0) {
-        return errno == ENOENT ? PathKind::Missing : PathKind::Other;
-    }
-    return S_ISREG(info.st_mode) ? PathKind::Regular : PathKind::Other;
-}
-
-bool same_file(const std::string& first, const std::string& second) {
-    struct stat a {};
-    struct stat b {};
-    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-bool replace_file(const std::string& finished, const std::string& target) {
-    return std::rename(finished.c_str(), target.c_str()) == 0;
-}
-
-void remove_file(const std::string& name) { unlink(name.c_str()); }
 
 std::string system_reason(int error) { return error == 0 ? std::string() : std::strerror(error); }
 

@@ -1,4 +1,4 @@
-#include "transfer/long_names.h"
+#include "platform/long_path_form.h"
 
 std::wstring long_path_form(const std::wstring& full_path) {
     if (full_path.size() < kLongPathFrom || full_path.rfind(L"\\\\?\\", 0) == 0 ||

@@ -1,4 +1,4 @@
-#include "transfer/image_signature.h"
+#include "formats/image_signature.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,12 +1,12 @@
-#include "transfer/image_header.h"
+#include "formats/image_header.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "formats/image_check.h"
 #include "tests/image_bytes.h"
-#include "transfer/image_check.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST(ReadImageHeader, TellsTypeKindAndDataStart) {
         EXPECT_EQ(header.damaged, c.damaged);
         if (c.type == ImageFileType::NotImage || c.damaged) continue;
         EXPECT_EQ(header.data_start, c.data_start);
-        EXPECT_EQ(header.dds_kind, c.kind);
+        EXPECT_EQ(header.kind_text, c.kind);
         EXPECT_EQ(header.bgra_with_alpha, c.bgra);
         EXPECT_EQ(header.top_down, c.top_down);
         EXPECT_EQ(header.width, c.type == ImageFileType::Dds ? 64u : 8u);
@@ -136,7 +136,7 @@ TEST(ReadImageHeader, NamesEncodingsThatNoLineTakes) {
     for (const auto& [bytes, kind] : cases) {
         SCOPED_TRACE(kind);
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-        EXPECT_EQ(read_image_header(data, bytes.size(), bytes.size()).dds_kind, kind);
+        EXPECT_EQ(read_image_header(data, bytes.size(), bytes.size()).kind_text, kind);
     }
 }
 

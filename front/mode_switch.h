@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-enum class RunMode { Compile, Decompile };
+#include "transfer/run_mode.h"
 
 inline constexpr std::string_view kDecompileSwitch = "-xdds";
 

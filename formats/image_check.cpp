@@ -1,32 +1,10 @@
-#include "transfer/image_check.h"
+#include "formats/image_check.h"
 
 #include <algorithm>
 
+#include "formats/dxt_levels.h"
+
 namespace {
-
-// The one DDS kind each line takes. DXT2 and DXT4 (premultiplied alpha) none takes.
-const char* dds_kind_taken(TextureFormat format) {
-    switch (format) {
-        case TextureFormat::Dxt1:
-            return "DXT1";
-        case TextureFormat::Dxt3:
-            return "DXT3";
-        case TextureFormat::Dxt5:
-            return "DXT5";
-        case TextureFormat::Ps2:
-            return "palettized";
-        case TextureFormat::Ragb:
-            return "";
-    }
-    return "";
-}
-
-// The chain level that a listed level's width makes it, as its place in the file is found.
-std::uint32_t chain_level(std::uint32_t width0, std::uint32_t width) {
-    std::uint32_t level = 0;
-    for (std::uint32_t w = width0; w > width && w > 1; w /= 2) ++level;
-    return level;
-}
 
 std::optional<ImageMismatch> layout_mismatch(DdsLayout layout) {
     switch (layout) {
@@ -51,8 +29,8 @@ ImageExpectation expectation_of(const TextureEntry& entry) {
     const bool has_levels =
         entry.format != TextureFormat::Ps2 && entry.format != TextureFormat::Ragb;
     for (std::size_t k = 1; has_levels && k < entry.widths.size(); ++k) {
-        expected.levels =
-            std::max(expected.levels, chain_level(entry.widths[0], entry.widths[k]) + 1);
+        const auto reached = static_cast<std::uint32_t>(dxt_chain_level(entry, k) + 1);
+        expected.levels = std::max(expected.levels, reached);
     }
     return expected;
 }
@@ -78,7 +56,8 @@ std::optional<ImageMismatch> check_image_header(const ImageHeader& header,
     if (bmp_line && header.os2) {
         return ImageMismatch::NotBgraWithAlpha;
     }
-    if (!bmp_line && header.dds_kind != dds_kind_taken(expected.format)) {
+    // DXT2 and DXT4 (premultiplied alpha) are kinds that no line takes.
+    if (!bmp_line && header.kind != traits_of(expected.format).dds_kind) {
         return ImageMismatch::WrongDdsKind;
     }
     if (const std::optional<ImageMismatch> layout = layout_mismatch(header.layout)) {

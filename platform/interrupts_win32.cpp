@@ -1,4 +1,4 @@
-#include "transfer/interrupts.h"
+#include "platform/interrupts.h"
 
 #include <windows.h>
 

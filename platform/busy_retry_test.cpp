@@ -1,4 +1,4 @@
-#include "transfer/busy_retry.h"
+#include "platform/busy_retry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "templates/template_header.h"
+#include "formats/template_header.h"
 
 #include <gtest/gtest.h>
 
-#include "transfer/image_check.h"
+#include "formats/image_check.h"
 
 namespace {
 

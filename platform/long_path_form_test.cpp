@@ -1,4 +1,4 @@
-#include "transfer/long_names.h"
+#include "platform/long_path_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "transfer/finish_beside.h"
+#include "platform/paths.h"
 
 bool finish_beside(FileStream& file, const std::string& temp_name, const std::string& target,
                    bool keep) {

@@ -1,8 +1,8 @@
-#include "transfer/wide_names.h"
+#include "platform/wide_names.h"
 
 #include <windows.h>
 
-#include "transfer/long_names.h"
+#include "platform/long_path_form.h"
 
 namespace {
 

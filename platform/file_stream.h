@@ -9,16 +9,14 @@
 // a positioning, a read or a write has failed, every later read, write and reserve on it
 // does nothing (set_length and close_stream still act, to undo and to let go).
 // Positions are absolute 64-bit byte offsets. The platform halves live in
-// file_stream_posix.cpp and file_stream_win32.cpp.
+// file_stream_posix.cpp and file_stream_win32.cpp; what a name is lives in paths.h.
 struct FileStream {
     std::intptr_t handle = -1;
     std::uint64_t position = 0;  // where the handle stands, so sequential use never seeks
     bool failed = true;
-    int error =
-        0;  // the system's code for the first failure, where it gave one (errno, or GetLastError)
+    // The system's code for the first failure, where it gave one: errno, or GetLastError.
+    int error = 0;
 };
-
-enum class PathKind { Missing, Regular, Other };
 
 // Binary, read-only; the file must exist.
 [[nodiscard]] FileStream open_for_reading(const std::string& name);
@@ -28,22 +26,11 @@ enum class PathKind { Missing, Regular, Other };
 [[nodiscard]] FileStream create_for_patching(const std::string& name);
 // Binary, write-only, neither created nor truncated: for devices and pipes.
 [[nodiscard]] FileStream open_existing_for_writing(const std::string& name);
-// Creates a new empty file in the folder of `target`, and names it in `temp_name`: hidden,
-// and short enough for the file system whenever `target` is. It takes the permissions (and
-// where allowed the owner) of an existing `target`, so replacing it keeps them.
+// Creates a new empty file in the folder of `target`, and names it in `temp_name`: starting
+// with a dot (hidden on POSIX), and short enough for the file system whenever `target` is.
+// It takes the permissions (and where allowed the owner) of an existing `target`, so
+// replacing it keeps them.
 [[nodiscard]] FileStream create_beside(const std::string& target, std::string& temp_name);
-
-// How a new image takes the place of what a name holds.
-enum class ImageReplacement {
-    Direct,   // a device or a pipe: written into as it is
-    Beside,   // missing or a plain file: built beside it and moved onto it once complete
-    InPlace,  // a file that other names share: rewritten in place, so every name shows it
-    Refused,  // a file this user may not write, as the shell's `>` would refuse it
-};
-// The file that `name` finally reaches through symbolic links (a dangling link's missing
-// target); `name` itself elsewhere.
-[[nodiscard]] std::string final_target(const std::string& name);
-[[nodiscard]] ImageReplacement image_replacement(const std::string& target);
 
 // The byte length of an open regular file; false for anything else.
 [[nodiscard]] bool regular_file_size(const FileStream& stream, std::uint64_t& size);
@@ -69,14 +56,6 @@ struct ByteRange {
 [[nodiscard]] bool set_length(FileStream& stream, std::uint64_t length);
 // Closes the file; false when the close, or anything before it, failed.
 [[nodiscard]] bool close_stream(FileStream& stream);
-
-[[nodiscard]] PathKind path_kind(const std::string& name);
-// True when both names reach the same file on disk.
-[[nodiscard]] bool same_file(const std::string& first, const std::string& second);
-// Moves a finished file onto `target`, replacing the file there; on failure the file at
-// `target` is as it was.
-[[nodiscard]] bool replace_file(const std::string& finished, const std::string& target);
-void remove_file(const std::string& name);
 
 // The system's own words for a failure's `error` code, as one line; empty for 0.
 [[nodiscard]] std::string system_reason(int error);

@@ -1,0 +1,72 @@
+#include "templates/template_messages.h"
+
+#include <string_view>
+
+#include "front/messages.h"
+#include "table/texture_table.h"
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: texmonger-templates [--force]\n"
+    "       texmonger-templates [--force] FORMAT WIDTH HEIGHT\n"
+    "\n"
+    "Writes the template files that Texmonger copies image headers from on Decompile,\n"
+    "into the current folder.\n"
+    "\n"
+    "With no FORMAT, it reads Texmonger.cfg and writes the template of every line that\n"
+    "parses. With FORMAT (dxt1, dxt3, dxt5, ps2 or ragb, or in capitals) and the texture's\n"
+    "WIDTH and HEIGHT as decimal numbers, it writes that one template, named from the\n"
+    "numbers as written (dxt5 512 256 writes 512256dxt5.dds).\n"
+    "\n"
+    "An existing file is left alone unless --force is given.\n"
+    "Exit status: 0 when every template was written or already there, 1 otherwise.";
+
+}  // namespace
+
+void print_template_help(std::ostream& out) { print_line(out, kHelp); }
+
+void print_template_written(std::ostream& out, const std::string& name) {
+    print_line(out, "Written: " + name);
+}
+
+void print_template_already_there(std::ostream& out, const std::string& name) {
+    print_line(out, "Already there: " + name);
+}
+
+void print_template_name_refused(std::ostream& out, const std::string& name) {
+    print_line(out,
+               "Refusing to write " + name + ": a template name must not hold a folder or a drive");
+}
+
+void print_template_too_large(std::ostream& out, const std::string& name, std::uint32_t width,
+                              std::uint32_t height) {
+    print_line(out, "Cannot write " + name + ": " + std::to_string(width) + " x " +
+                        std::to_string(height) + " does not fit the header's size fields");
+}
+
+void print_template_not_written(std::ostream& out, const std::string& name) {
+    print_line(out, "Could not write " + name);
+}
+
+void print_no_texture_table(std::ostream& out) {
+    print_line(out, std::string("Could not open ") + kTextureTableName);
+}
+
+void print_texture_table_fault(std::ostream& out, std::size_t line, const TableFault& fault,
+                               const std::string& igb) {
+    print_line(out, std::string(kTextureTableName) + " line " + std::to_string(line) + ": " +
+                        table_fault_summary(fault, igb));
+}
+
+void print_unknown_format(std::ostream& out, const std::string& word) {
+    print_line(out, "Unknown format " + word + ": use dxt1, dxt3, dxt5, ps2 or ragb");
+}
+
+void print_not_a_size(std::ostream& out, const std::string& word) {
+    print_line(out, "Width and height must be decimal numbers below 4294967296, not " + word);
+}
+
+void print_templates_stopped(std::ostream& out, const char* what) {
+    print_line(out, std::string("texmonger-templates stopped: ") + what);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/image_header.h"
+#include "platform/file_stream.h"
+#include "transfer/copy_block.h"
+#include "transfer/transfer_fault.h"
+#include "transfer/transfer_plan.h"
+
+// What the engine knows once a plan's checks have passed, and the pieces that its writing
+// halves (write_image.h, patch_igb.h) share.
+
+// A file the run reads, opened and checked to be a regular file.
+struct Source {
+    const std::string* name = nullptr;
+    FileStream stream;
+    std::uint64_t size = 0;
+};
+
+// One copy as it is carried out: from a source to the written file.
+struct Copy {
+    Source* source;
+    std::uint64_t from;
+    std::uint64_t to;
+    std::uint64_t count;
+    TexelOrder order;
+};
+
+// The sources, and the copies, once the header has said where the image's data starts.
+// The copies point at the sources, so it stays where it was made; its files are closed
+// when it goes.
+struct CheckedTransfer {
+    Source igb;          // Decompile: the IGB file that the texture is read from
+    Source header_file;  // the template (Decompile) or the image (Compile), its header read
+    std::vector<Copy> copies;
+    ImageHeader header;
+    std::uint64_t data_start = 0;
+
+    CheckedTransfer() = default;
+    CheckedTransfer(const CheckedTransfer&) = delete;
+    CheckedTransfer& operator=(const CheckedTransfer&) = delete;
+    ~CheckedTransfer() {
+        (void)close_stream(igb.stream);
+        (void)close_stream(header_file.stream);
+    }
+};
+
+[[nodiscard]] TransferFault fault_of(TransferFaultKind kind, const std::string& name);
+// A fault that the system gave a reason for: `error` is the failed stream's code.
+[[nodiscard]] TransferFault fault_of(TransferFaultKind kind, const std::string& name, int error);
+// A file that the line cannot take.
+[[nodiscard]] TransferFault refusal(const TransferPlan& plan, const Source& source,
+                                    ImageMismatch mismatch, const ImageHeader& header);
+
+// Marks a fault that came after the written file had changed.
+void note_partly_written(std::optional<TransferFault>& fault, const TransferPlan& plan);
+
+struct CopyRun {
+    FileStream& target;
+    CopyBuffer& buffer;
+    OnInterrupt on_interrupt;
+    std::uint64_t written = 0;  // bytes written into the target so far
+};
+// Carries out every copy into the run's target, in order.
+[[nodiscard]] std::optional<TransferFault> copy_all(const TransferPlan& plan,
+                                                    CheckedTransfer& checked, CopyRun& run);
+
+// Reads `count` bytes from `from` in pieces of up to 64 KiB and hands each piece, and where
+// it starts within the range, to `judge`, until it says that it has seen enough. False on
+// a short read. For checks of a block's content before the first write.
+template <typename Judge>
+[[nodiscard]] bool scan_range(FileStream& stream, std::uint64_t from, std::uint64_t count,
+                              Judge judge) {
+    constexpr std::uint64_t kScanBytes = std::uint64_t{64} * 1024;
+    std::vector<unsigned char> piece(static_cast<std::size_t>(std::min(count, kScanBytes)));
+    for (std::uint64_t done = 0; done < count;) {
+        const std::size_t size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count - done, piece.size()));
+        if (stream_read(stream, from + done, piece.data(), size) != size) return false;
+        if (!judge(piece.data(), size, done)) return true;
+        done += size;
+    }
+    return true;
+}

@@ -1,0 +1,99 @@
+#include "transfer/patch_igb.h"
+
+#include "platform/interrupts.h"
+#include "platform/paths.h"
+
+namespace {
+
+// Owns the growth of the IGB file, or its creation: undone unless the patch finished.
+struct IgbGrowth {
+    FileStream& stream;
+    const std::string& name;
+    std::uint64_t old_length;
+    bool created;
+    bool grown = false;
+    bool finished = false;  // the patch completed: there is nothing to undo
+    bool undone = false;
+    bool cut_failed = false;
+    void undo() {
+        if (finished || undone) return;
+        undone = true;
+        if (grown && !created && !set_length(stream, old_length)) cut_failed = true;
+        (void)close_stream(stream);
+        if (created) remove_file(name);  // it did not exist before this run
+    }
+    // After undo: whether the file still differs from what it was before the run, given
+    // that `written` bytes had been patched. A file this run created is gone again.
+    bool left_changed(std::uint64_t written) const {
+        return !created && (written != 0 || cut_failed);
+    }
+    ~IgbGrowth() { undo(); }
+};
+
+// The parts of the blocks that lie past the IGB file's end: only they need disk space,
+// and the gaps before them stay holes, as they are never written.
+std::vector<ByteRange> ranges_past(const CheckedTransfer& checked, std::uint64_t old_length) {
+    std::vector<ByteRange> ranges;
+    for (const Copy& copy : checked.copies) {
+        const std::uint64_t end = copy.to + copy.count;
+        if (copy.count != 0 && end > old_length) {
+            ranges.push_back({std::max(copy.to, old_length), end});
+        }
+    }
+    return ranges;
+}
+
+// A file that opens for reading but not for patching is read-only, not missing.
+TransferFault open_fault(const TransferPlan& plan, bool created, int error) {
+    FileStream reading = created ? FileStream{} : open_for_reading(plan.igb);
+    const bool readable = !reading.failed;
+    (void)close_stream(reading);
+    return fault_of(readable ? TransferFaultKind::CouldNotWrite : TransferFaultKind::CouldNotOpen,
+                    plan.igb, error);
+}
+
+}  // namespace
+
+std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer& checked,
+                                       CopyBuffer& buffer) {
+    const PathKind kind = path_kind(plan.igb);
+    if (kind == PathKind::Other) {
+        return fault_of(TransferFaultKind::CouldNotOpen, plan.igb);
+    }
+    const bool created = kind == PathKind::Missing;
+    hold_interrupts();  // creating the IGB file is a write
+    FileStream target = created ? create_for_patching(plan.igb) : open_for_patching(plan.igb);
+    std::uint64_t old_length = 0;
+    if (!regular_file_size(target, old_length)) {
+        const int error = target.error;
+        (void)close_stream(target);
+        if (created && !target.failed) remove_file(plan.igb);
+        return open_fault(plan, created, error);
+    }
+    IgbGrowth growth{target, plan.igb, old_length, created};
+    const std::vector<ByteRange> ranges = ranges_past(checked, old_length);
+    growth.grown = !ranges.empty();
+    if (growth.grown && !reserve_ranges(target, old_length, ranges)) {
+        const int error = target.error;
+        growth.undo();
+        std::optional<TransferFault> fault =
+            fault_of(TransferFaultKind::CouldNotWrite, plan.igb, error);
+        if (growth.left_changed(0)) note_partly_written(fault, plan);
+        return fault;
+    }
+    CopyRun run{target, buffer, OnInterrupt::Finish};
+    std::optional<TransferFault> fault = copy_all(plan, checked, run);
+    if (!fault) {
+        growth.finished = true;
+        if (!close_stream(target)) {
+            fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
+            note_partly_written(fault, plan);
+        }
+        return fault;
+    }
+    growth.undo();
+    if (growth.left_changed(run.written)) {
+        note_partly_written(fault, plan);
+    }
+    return fault;
+}

@@ -1,0 +1,167 @@
+#include "transfer/run_transfer.h"
+
+#include <array>
+#include <cstring>
+
+#include "formats/image_signature.h"
+#include "platform/paths.h"
+#include "transfer/patch_igb.h"
+#include "transfer/write_image.h"
+
+namespace {
+
+bool starts_with(const unsigned char* bytes, std::size_t count, const char* text) {
+    const std::size_t length = std::strlen(text);
+    return count >= length && std::memcmp(bytes, text, length) == 0;
+}
+
+// A Decompile replaces images only, so that a mistyped name cannot turn another game file,
+// or a backup, into a DDS file. Empty files, devices and pipes are written as before.
+std::optional<TransferFault> check_replaces_an_image(const TransferPlan& plan) {
+    if (path_kind(plan.image) != PathKind::Regular) return std::nullopt;
+    FileStream existing = open_for_reading(plan.image);
+    std::uint64_t size = 0;
+    std::array<unsigned char, 4> first{};
+    std::size_t got = 0;
+    if (regular_file_size(existing, size) && size != 0) {
+        got = stream_read(existing, 0, first.data(), first.size());
+    }
+    (void)close_stream(existing);
+    if (size == 0 || starts_with(first.data(), got, "DDS ") ||
+        starts_with(first.data(), got, "BM")) {
+        return std::nullopt;
+    }
+    return fault_of(TransferFaultKind::NotAnImageToReplace, plan.image);
+}
+
+std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
+    for (const GuardedFile& file : plan.guarded) {
+        if (same_file(plan.image, file.name)) {
+            TransferFault fault = fault_of(TransferFaultKind::SameFile, plan.image);
+            fault.role = file.role;
+            return fault;
+        }
+    }
+    return plan.mode == RunMode::Decompile ? check_replaces_an_image(plan) : std::nullopt;
+}
+
+std::optional<TransferFault> open_source(const TransferPlan& plan, const std::string& name,
+                                         Source& source) {
+    source.name = &name;
+    source.stream = open_for_reading(name);
+    if (regular_file_size(source.stream, source.size)) return std::nullopt;
+    TransferFault fault = fault_of(TransferFaultKind::CouldNotOpen, name, source.stream.error);
+    fault.missing_template = &name == &plan.template_name && path_kind(name) == PathKind::Missing;
+    fault.igb = plan.igb;
+    return fault;
+}
+
+std::optional<TransferFault> open_sources(const TransferPlan& plan, CheckedTransfer& checked) {
+    if (plan.mode == RunMode::Compile) return open_source(plan, plan.image, checked.header_file);
+    std::optional<TransferFault> fault = open_source(plan, plan.igb, checked.igb);
+    return fault ? fault : open_source(plan, plan.template_name, checked.header_file);
+}
+
+// Reads the header of the template (Decompile) or the image (Compile), checks it against
+// the line, and learns where the data starts.
+std::optional<TransferFault> read_header(const TransferPlan& plan, CheckedTransfer& checked) {
+    Source& source = checked.header_file;
+    std::array<unsigned char, kImageHeaderProbeBytes> probe{};
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(source.size, probe.size()));
+    if (stream_read(source.stream, 0, probe.data(), wanted) != wanted) {
+        return fault_of(TransferFaultKind::CouldNotRead, *source.name, source.stream.error);
+    }
+    checked.header = read_image_header(probe.data(), wanted, source.size);
+    if (checked.header.type == ImageFileType::NotImage && source.size >= kImageTailBytes) {
+        // Only a TGA file keeps its signature at its end.
+        std::array<unsigned char, kImageTailBytes> tail{};
+        if (stream_read(source.stream, source.size - tail.size(), tail.data(), tail.size()) !=
+            tail.size()) {
+            return fault_of(TransferFaultKind::CouldNotRead, *source.name, source.stream.error);
+        }
+        checked.header =
+            read_image_header(probe.data(), wanted, source.size, tail.data(), tail.size());
+    }
+    if (const std::optional<ImageMismatch> mismatch =
+            check_image_header(checked.header, plan.expected)) {
+        return refusal(plan, source, *mismatch, checked.header);
+    }
+    checked.data_start = checked.header.data_start;
+    return std::nullopt;
+}
+
+void list_copies(const TransferPlan& plan, CheckedTransfer& checked) {
+    const std::uint64_t start = checked.data_start;
+    if (plan.mode == RunMode::Decompile) {
+        // The whole header, so that the image declares what the template declares.
+        checked.copies.push_back({&checked.header_file, 0, 0, start, TexelOrder::Kept});
+        for (const TextureBlock& block : plan.blocks) {
+            checked.copies.push_back({&checked.igb, block.igb_offset, start + block.image_offset,
+                                      block.count, block.order});
+        }
+    } else {
+        for (const TextureBlock& block : plan.blocks) {
+            checked.copies.push_back({&checked.header_file, start + block.image_offset,
+                                      block.igb_offset, block.count, block.order});
+        }
+    }
+}
+
+// Every source must hold the end of the furthest non-empty block read from it.
+std::optional<TransferFault> check_lengths(const TransferPlan& plan,
+                                           const CheckedTransfer& checked) {
+    for (const Source* source : {&checked.igb, &checked.header_file}) {
+        std::uint64_t needed = 0;
+        for (const Copy& copy : checked.copies) {
+            if (copy.source == source && copy.count != 0) {
+                needed = std::max(needed, copy.from + copy.count);
+            }
+        }
+        if (source->size < needed) {
+            TransferFault fault = fault_of(TransferFaultKind::TooShort, *source->name);
+            fault.held = source->size;
+            fault.needed = needed;
+            fault.fewer_mipmaps = plan.mode == RunMode::Compile && plan.lists_mipmaps &&
+                                  source->size >= checked.data_start + plan.blocks[0].count;
+            fault.igb = plan.igb;
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TransferFault> check_transfer(const TransferPlan& plan, CheckedTransfer& checked) {
+    std::optional<TransferFault> fault = check_guarded(plan);
+    if (!fault) {
+        fault = open_sources(plan, checked);
+    }
+    if (!fault) {
+        fault = read_header(plan, checked);
+    }
+    if (!fault) {
+        list_copies(plan, checked);
+        fault = check_lengths(plan, checked);
+    }
+    return fault;
+}
+
+TransferOutcome carry_out(const TransferPlan& plan, CheckedTransfer& checked) {
+    CopyBuffer buffer;  // before the first write, so memory cannot run out halfway
+    TransferOutcome outcome;
+    outcome.fault = plan.mode == RunMode::Decompile ? write_new_image(plan, checked, buffer)
+                                                    : patch_igb(plan, checked, buffer);
+    return outcome;
+}
+
+TransferOutcome run_transfer(const TransferPlan& plan) {
+    CheckedTransfer checked;
+    if (std::optional<TransferFault> fault = check_transfer(plan, checked)) {
+        TransferOutcome outcome;
+        outcome.fault = fault;
+        return outcome;
+    }
+    return carry_out(plan, checked);
+}

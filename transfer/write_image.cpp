@@ -1,0 +1,125 @@
+#include "transfer/write_image.h"
+
+#include "platform/interrupts.h"
+#include "platform/paths.h"
+
+namespace {
+
+// Owns a new image while it is built beside its name: removed unless it was settled (moved
+// into place, or removed already), whichever way the run leaves, an exception included.
+struct ImageBeside {
+    FileStream stream;
+    std::string temp_name;
+    bool settled = false;
+    ~ImageBeside() {
+        if (!settled) {
+            (void)close_stream(stream);
+            remove_file(temp_name);
+        }
+    }
+};
+
+std::optional<TransferFault> build_beside(const TransferPlan& plan, CheckedTransfer& checked,
+                                          const std::string& target, CopyBuffer& buffer,
+                                          bool& could_not_create) {
+    ImageBeside image;
+    image.stream = create_beside(target, image.temp_name);
+    if (image.stream.failed) {
+        could_not_create = true;
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image, image.stream.error);
+    }
+    CopyRun run{image.stream, buffer, OnInterrupt::Stop};
+    std::optional<TransferFault> fault = copy_all(plan, checked, run);
+    if (!fault && interrupt_arrived()) {
+        fault = fault_of(TransferFaultKind::Interrupted, plan.image);
+    }
+    const bool placed = finish_beside(image.stream, image.temp_name, target, !fault);
+    image.settled = true;  // moved into place, or removed by finish_beside
+    if (!fault && !placed) {
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    return fault;
+}
+
+std::uint64_t image_length(const TransferPlan& plan, const CheckedTransfer& checked) {
+    std::uint64_t end = 0;
+    for (const TextureBlock& block : plan.blocks) {
+        if (block.count != 0) end = std::max(end, block.image_offset + block.count);
+    }
+    return checked.data_start + end;
+}
+
+std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, CheckedTransfer& checked,
+                                              const std::string& target, CopyBuffer& buffer) {
+    FileStream stream = open_existing_for_writing(target);
+    std::uint64_t old_length = 0;
+    if (!regular_file_size(stream, old_length)) {
+        (void)close_stream(stream);
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image, stream.error);
+    }
+    const std::uint64_t new_length = image_length(plan, checked);
+    if (new_length > old_length &&
+        !reserve_ranges(stream, old_length, {{old_length, new_length}})) {
+        (void)set_length(stream, old_length);
+        (void)close_stream(stream);
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image, stream.error);
+    }
+    CopyRun run{stream, buffer, OnInterrupt::Finish};
+    std::optional<TransferFault> fault = copy_all(plan, checked, run);
+    if (fault && run.written == 0) {
+        const bool cut = set_length(stream, old_length);  // the reserve is all that changed
+        (void)close_stream(stream);
+        if (!cut) note_partly_written(fault, plan);
+        return fault;
+    }
+    if (!fault && !set_length(stream, new_length)) {
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    if (!close_stream(stream) && !fault) {
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    note_partly_written(fault, plan);
+    return fault;
+}
+
+std::optional<TransferFault> write_into_device(const TransferPlan& plan, CheckedTransfer& checked,
+                                               const std::string& target, CopyBuffer& buffer) {
+    FileStream device = open_existing_for_writing(target);
+    CopyRun run{device, buffer, OnInterrupt::Stop};
+    std::optional<TransferFault> fault =
+        device.failed ? fault_of(TransferFaultKind::CouldNotWrite, plan.image, device.error)
+                      : copy_all(plan, checked, run);
+    if (!close_stream(device) && !fault) {
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    return fault;
+}
+
+}  // namespace
+
+std::optional<TransferFault> write_new_image(const TransferPlan& plan, CheckedTransfer& checked,
+                                             CopyBuffer& buffer) {
+    // A symbolic link stays a link: the file it leads to is replaced.
+    const std::string target = final_target(plan.image);
+    const ImageReplacement replacement = image_replacement(target);
+    if (replacement == ImageReplacement::Refused) {
+        return fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    hold_interrupts();  // the first write is next
+    switch (replacement) {
+        case ImageReplacement::Direct:
+            return write_into_device(plan, checked, target, buffer);
+        case ImageReplacement::InPlace:
+            return rewrite_in_place(plan, checked, target, buffer);
+        case ImageReplacement::Beside:
+        case ImageReplacement::Refused:
+            break;
+    }
+    bool could_not_create = false;
+    std::optional<TransferFault> fault =
+        build_beside(plan, checked, target, buffer, could_not_create);
+    if (could_not_create && path_kind(target) == PathKind::Regular) {
+        return rewrite_in_place(plan, checked, target, buffer);  // no room for a new name
+    }
+    return fault;
+}
