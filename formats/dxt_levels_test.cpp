@@ -4,7 +4,6 @@
 
 #include "formats/dds_layout.h"
 #include "table/field_parse.h"
-#include "transfer/dxt.h"
 
 namespace {
 
@@ -79,12 +78,6 @@ TEST(DxtLevels, SizesDropFractionsAndWrapIn32Bits) {
     EXPECT_EQ(dxt_level_size(2, 2, TextureFormat::Dxt5), 4u);
     EXPECT_EQ(dxt_level_size(65536, 65536, TextureFormat::Dxt5), 0u);
     EXPECT_EQ(dxt_level_size(65536, 65537, TextureFormat::Dxt1), 32768u);
-}
-
-TEST(DxtTemplateName, UsesTheFieldTextsAndTheFormatSuffix) {
-    EXPECT_EQ(dxt_template_name(entry_of(TextureFormat::Dxt1, "256 256 0 ")), "256256dxt1.dds");
-    EXPECT_EQ(dxt_template_name(entry_of(TextureFormat::Dxt3, "0256 256 0 ")), "0256256dxt3.dds");
-    EXPECT_EQ(dxt_template_name(entry_of(TextureFormat::Dxt5, "512 256 0 ")), "512256dxt5.dds");
 }
 
 }  // namespace

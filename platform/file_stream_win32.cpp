@@ -11,7 +11,10 @@
 
 namespace {
 
-HANDLE handle_of(const FileStream& stream) { return reinterpret_cast<HANDLE>(stream.handle); }
+// FileStream keeps the handle as an integer, so that its header needs no <windows.h>.
+HANDLE handle_of(const FileStream& stream) {
+    return reinterpret_cast<HANDLE>(stream.handle);  // NOLINT(performance-no-int-to-ptr)
+}
 
 // Marks the stream failed, keeping the code of its first failure.
 void fail(FileStream& stream, DWORD error) {
@@ -79,8 +82,9 @@ FileStream create_beside(const std::string& target, std::string& temp_name) {
         if (!base.empty() && static_cast<unsigned char>(base.back()) >= 0xC0) base.pop_back();
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_name = folder + "." + base + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                    std::to_string(counter++) + ".tmp";
+        temp_name = folder;
+        temp_name += "." + base + "." + std::to_string(GetCurrentProcessId());
+        temp_name += "-" + std::to_string(counter++) + ".tmp";
         FileStream stream = open_with(temp_name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
         if (!stream.failed || GetLastError() != ERROR_FILE_EXISTS) return stream;
     }

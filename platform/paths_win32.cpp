@@ -117,7 +117,7 @@ std::string final_target(const std::string& name) {
     CloseHandle(handle);
     if (length == 0 || length >= final_path.size()) return name;
     final_path.resize(length);
-    return utf8_name(final_path.c_str());
+    return utf8_name(final_path);
 }
 
 ImageReplacement image_replacement(const std::string& target) {

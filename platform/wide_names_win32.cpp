@@ -25,7 +25,7 @@ std::wstring wide_text(const std::string& name) {
 }  // namespace
 
 std::wstring wide_name(const std::string& name) {
-    const std::wstring wide = wide_text(name);
+    std::wstring wide = wide_text(name);
     if (wide.empty()) return wide;
     // A name whose full path is long opens only in the "\\?\" form.
     const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

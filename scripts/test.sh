@@ -17,16 +17,26 @@ export CMAKE_BUILD_PARALLEL_LEVEL=$jobs  # so the README's build commands run in
 started=$SECONDS
 step() { echo "== $1 (at $((SECONDS - started)) s)"; }
 
-step "Format and tidy checks"
+step "Layer, format and tidy checks"
+bash scripts/check_layers.sh
 clang-format --dry-run -Werror $(git ls-files '*.cpp' '*.h')
-# clang-tidy reads the Linux build's compile commands, so the Windows-only sources are left out.
 cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DTEXMONGER_TESTS=ON >/dev/null
 git ls-files '*.cpp' | grep -v -e '_win32\.cpp$' -e '^tests/wine/' |
     xargs -P "$jobs" -n 4 clang-tidy --quiet -p build-tidy 2>/dev/null
 
-step "Windows cross-build, as the README gives it"
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTEXMONGER_WERROR=ON >/dev/null
+step "Windows cross-build, as the README gives it, and clang-tidy over its own sources"
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTEXMONGER_WERROR=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build-win && (cd build-win && cpack)
+# clang reads the Windows sources as MinGW compiles them: its target, and MinGW's C++ and
+# system headers (the compiler's own intrinsics headers are clang's).
+mingw_headers=()
+while read -r folder; do
+    case "$folder" in */include | */include-fixed) ;; *) mingw_headers+=("--extra-arg=-isystem$folder") ;; esac
+done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v - </dev/null 2>&1 |
+    sed -n '/#include <...> search starts here/,/End of search list/{s/^ //p}')
+git ls-files '*_win32.cpp' | xargs -P "$jobs" -n 2 clang-tidy --quiet -p build-win \
+    --extra-arg=--target=x86_64-w64-mingw32 "${mingw_headers[@]}" 2>/dev/null
 
 step "Fuzzer build"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -38,11 +48,25 @@ step "Sanitizer build and its tests, with the portable reserve"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEXMONGER_SANITIZE=ON \
     -DTEXMONGER_PORTABLE_RESERVE=ON -DTEXMONGER_TESTS=ON -DTEXMONGER_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-(cd build-asan && ctest --output-on-failure -j "$jobs" </dev/null | tail -n 4)
+# Its summary is enough when it passes; when it fails, the whole report is shown.
+if ! (cd build-asan && ctest --output-on-failure -j "$jobs" </dev/null >../build-asan.log 2>&1); then
+    cat build-asan.log
+    exit 1
+fi
+tail -n 4 build-asan.log
 
 step "Build and every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTEXMONGER_TESTS=ON -DTEXMONGER_WERROR=ON \
     -DTEXMONGER_WINDOWS_BUILD="$PWD/build-win" -DTEXMONGER_FUZZER="$PWD/build-fuzz/cfg_fuzz" >/dev/null
 cmake --build build -j "$jobs"
 cd build
-ctest --output-on-failure -j "$jobs" </dev/null
+status=0
+ctest --output-on-failure -j "$jobs" </dev/null || status=$?
+# A skipped test passes without a word in the summary: name every one.
+skipped=$(grep -hoE '^\[  SKIPPED \] [A-Za-z][A-Za-z0-9_./]*' Testing/Temporary/LastTest.log 2>/dev/null |
+    sort -u | sed 's/^\[  SKIPPED \] /  /' || true)
+if [ -n "$skipped" ]; then
+    echo "Skipped here:"
+    echo "$skipped"
+fi
+exit "$status"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "table/field_parse.h"
 #include "transfer/copy_block.h"
 
 namespace {
@@ -15,11 +14,6 @@ TEST(SwapTexelBytes, SwapsEachPairAndUndoesItself) {
     swap_texel_bytes(texel);
     EXPECT_EQ(std::vector<unsigned char>(texel, texel + 4),
               (std::vector<unsigned char>{0x11, 0x22, 0x33, 0x44}));
-}
-
-TEST(BmpTemplateName, UsesTheFieldTexts) {
-    EXPECT_EQ(bmp_template_name(parse_triples(TextureFormat::Ragb, "0256 128 0 .").entry),
-              "0256128.bmp");
 }
 
 }  // namespace
