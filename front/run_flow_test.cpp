@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/image_bytes.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -18,12 +19,10 @@ int g_pauses = 0;
 void count_pause() { ++g_pauses; }
 
 // Runs in a temp folder of its own, as the flow opens Texmonger.cfg in the current one.
-class RunFlow : public ::testing::Test {
+class RunFlow : public test_files::TempFolderTest {
 protected:
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "run-flow-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        folder_ = name;
+        TempFolderTest::SetUp();
         previous_ = fs::current_path();
         fs::current_path(folder_);
         std::ofstream("Texmonger.cfg") << "a.igb dxt1 4 4 0 .\nbad.igb dxt9 4 4 0 .\n";
@@ -33,7 +32,7 @@ protected:
     }
     void TearDown() override {
         fs::current_path(previous_);
-        fs::remove_all(folder_);
+        TempFolderTest::TearDown();
     }
     std::string run(const std::vector<std::string>& arguments, const std::string& input = "") {
         std::istringstream in(input);
@@ -41,7 +40,6 @@ protected:
         run_texmonger(arguments, RunConsole{in, out, count_pause});
         return out.str();
     }
-    fs::path folder_;
     fs::path previous_;
 };
 

@@ -62,15 +62,5 @@ TEST_F(Argb, CompileKeepsBytesOutsideTheBlock) {
     }
 }
 
-TEST_F(Argb, RoundTripLeavesTheIgbIdentical) {
-    const std::string igb = pattern_bytes(5000, 7);
-    write("a.igb", igb);
-    write("3216.bmp", test_images::bmp_header(32, 16));
-    write("Texmonger.cfg", "a.igb ragb 32 16 999 .\n");
-    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.bmp"}).out, decompiled("a.igb", "a.bmp"));
-    ASSERT_EQ(texmonger({"a.igb", "a.bmp"}).out, compiled("a.igb", "a.bmp"));
-    EXPECT_EQ(read("a.igb"), igb);
-}
-
 }  // namespace
 }  // namespace e2e

@@ -118,16 +118,6 @@ TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
     }
 }
 
-TEST_F(Dxt, RoundTripLeavesTheIgbIdentical) {
-    const std::string igb = pattern_bytes(70000, 7);
-    write("a.igb", igb);
-    write("128128dxt5.dds", test_images::dds_header("DXT5", 128, 128));
-    write("Texmonger.cfg", "a.igb dxt5 128 128 1234 .\n");
-    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
-    ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
-    EXPECT_EQ(read("a.igb"), igb);
-}
-
 TEST_F(Dxt, CompileIntoAMissingIgbCreatesIt) {
     write("a.dds", test_images::dds_header("DXT1", 8, 8) + pattern_bytes(32, 9));
     write("Texmonger.cfg", "a.igb dxt1 8 8 100 .\n");

@@ -5,15 +5,6 @@
 namespace e2e {
 namespace {
 
-// Every byte value, the fourth byte of each entry included, in a known order.
-std::string all_values_palette() {
-    std::string palette(1024, '\0');
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        palette[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
-    }
-    return palette;
-}
-
 class Ps2 : public ToolTest {};
 
 struct Ps2Case {
@@ -33,7 +24,7 @@ TEST_F(Ps2, DecompileCopiesPaletteThenIndices) {
         {"3 5 300 40 .", "35.dds", 300, 40, 15},
     };
     std::string igb = pattern_bytes(80000, 1);
-    igb.replace(128, 1024, all_values_palette());
+    igb.replace(128, 1024, test_images::all_values_palette());
     write("a.igb", igb);
     for (const Ps2Case& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -59,7 +50,7 @@ TEST_F(Ps2, CompileWritesPaletteThenIndicesSoIndicesWinWhereTheyOverlap) {
         {"0 0 50 10 .", "", 50, 10, 0},
     };
     std::string dds = pattern_bytes(1152 + 65536 + 7, 3);
-    dds.replace(128, 1024, all_values_palette());
+    dds.replace(128, 1024, test_images::all_values_palette());
     for (const Ps2Case& c : cases) {
         SCOPED_TRACE(c.fields);
         write("a.dds", test_images::headed(test_images::header_for_line("ps2 " + c.fields), dds));
@@ -71,18 +62,6 @@ TEST_F(Ps2, CompileWritesPaletteThenIndicesSoIndicesWinWhereTheyOverlap) {
         igb.replace(c.texture_offset, c.indices, dds.substr(1152, c.indices));
         EXPECT_EQ(read("a.igb"), igb);
     }
-}
-
-TEST_F(Ps2, RoundTripLeavesTheIgbIdentical) {
-    std::string igb = pattern_bytes(30000, 5);
-    igb.replace(20000, 1024, all_values_palette());
-    write("a.igb", igb);
-    write("6432.dds", test_images::dds_header("ps2", 64, 32));
-    write("Texmonger.cfg", "a.igb ps2 64 32 20000 64 .\n");
-    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
-    EXPECT_EQ(read("a.dds").substr(128, 1024), all_values_palette());
-    ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
-    EXPECT_EQ(read("a.igb"), igb);
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ std::string missing_template(const std::string& name) {
            " is the template for a.igb's line; texmonger-templates writes it\n";
 }
 
-const std::vector<FailureCase> kFailures = {
-    // Missing files.
+// Missing files.
+const std::vector<FailureCase> kMissingFiles = {
     {"a.igb dxt1 8 8 16 .", {}, kDecompile, missing_template("88dxt1.dds")},
     {"a.igb ps2 8 8 0 2000 .", {}, kDecompile, missing_template("88.dds")},
     {"a.igb ragb 8 8 0 .", {}, kDecompile, missing_template("88.bmp")},
@@ -63,7 +63,10 @@ const std::vector<FailureCase> kFailures = {
      {},
      {"b.igb", "missing.dds"},
      "Could not open missing.dds\n" + no_such_file()},
-    // Files too short for what is read from them.
+};
+
+// Files too short for what is read from them.
+const std::vector<FailureCase> kTooShort = {
     {"a.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", real("dxt1 8 8 16 .", 100, 't')}},
      kDecompile,
@@ -124,7 +127,10 @@ const std::vector<FailureCase> kFailures = {
      {{"s.dds", real("dxt1 16 16 0 8 8 200 .", 200, 's')}},
      {"a.igb", "s.dds"},
      "s.dds holds 200 bytes, but 288 are needed\n"},
-    // Real headers that the line cannot take; the first failed check speaks.
+};
+
+// Real headers that the line cannot take; the first failed check speaks.
+const std::vector<FailureCase> kHeadersRefused = {
     {"a.igb dxt1 8 8 16 .",
      {{"x.dds", dds(0x40, kNoFourCC.c_str(), 8, 8, 0, 160)}},
      {"a.igb", "x.dds"},
@@ -211,7 +217,10 @@ const std::vector<FailureCase> kFailures = {
      {{"88dxt1.dds", dds(0x4, "DXT5", 8, 8, 0, 128)}},
      {"-xdds", "b.igb", "a.dds"},
      "Could not open b.igb\n" + no_such_file()},
-    // Lengths count from where a real header says the data starts.
+};
+
+// Lengths count from where a real header says the data starts.
+const std::vector<FailureCase> kLengthsFromTheHeader = {
     {"a.igb ragb 8 8 0 .",
      {{"88.bmp", bmp(108, 500, 8, 8, 32, 3, kBgra, 122)}},
      kDecompile,
@@ -224,7 +233,10 @@ const std::vector<FailureCase> kFailures = {
      {{"x.dds", dds(0x4, "DX10", 16, 16, 71, 276)}},
      {"a.igb", "x.dds"},
      "x.dds holds 276 bytes, but 308 are needed\n" + mipmap_hint()},
-    // Names that are not files this run can use.
+};
+
+// Names that are not files this run can use.
+const std::vector<FailureCase> kUnusableNames = {
     {"a.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "nofolder/a.dds"},
@@ -245,7 +257,10 @@ const std::vector<FailureCase> kFailures = {
      {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "dir.igb"},
      "Could not write dir.igb\n" + is_a_folder()},
-    // Files of this run named as the image.
+};
+
+// Files of this run named as the image.
+const std::vector<FailureCase> kOwnFiles = {
     {"a.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "88dxt1.dds"},
@@ -292,7 +307,10 @@ const std::vector<FailureCase> kFailures = {
      "Refusing to overwrite s.dds: it is the IGB file of this run\n",
      0,
      {"s.dds", "a.igb"}},
-    // A full disk, met before the first byte of the IGB file is patched.
+};
+
+// A full disk, met before the first byte of the IGB file is patched.
+const std::vector<FailureCase> kFullDisk = {
     {"a.igb dxt5 64 64 100000 .",
      {{"x.dds", real("dxt5 64 64 100000 .", 128 + 4096, 'x')}},
      {"a.igb", "x.dds"},
@@ -310,10 +328,14 @@ const std::vector<FailureCase> kFailures = {
      1000},
 };
 
-class Safety : public ToolTest {};
-
-TEST_F(Safety, AFailedTransferReportsItAndLosesNothing) {
-    for (const FailureCase& c : kFailures) {
+class Safety : public ToolTest {
+protected:
+    // Each case in a fresh folder: its message after one empty line, no report, status 0,
+    // and every file as it was.
+    void expect_refused(const std::vector<FailureCase>& cases) {
+        for (const FailureCase& c : cases) run_case(c);
+    }
+    void run_case(const FailureCase& c) {
         SCOPED_TRACE(c.cfg + " | " + c.arguments.back());
         TearDown();
         SetUp();
@@ -332,7 +354,19 @@ TEST_F(Safety, AFailedTransferReportsItAndLosesNothing) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(snapshot(), before);
     }
+};
+
+TEST_F(Safety, AMissingFileIsNamed) { expect_refused(kMissingFiles); }
+TEST_F(Safety, AFileTooShortForWhatIsReadIsRefused) { expect_refused(kTooShort); }
+TEST_F(Safety, AHeaderTheLineCannotTakeIsRefusedInTheOrderOfTheChecks) {
+    expect_refused(kHeadersRefused);
 }
+TEST_F(Safety, LengthsCountFromWhereTheHeaderSaysTheDataStarts) {
+    expect_refused(kLengthsFromTheHeader);
+}
+TEST_F(Safety, ANameThatIsNoUsableFileIsRefused) { expect_refused(kUnusableNames); }
+TEST_F(Safety, TheRunsOwnFilesAreNeverOverwritten) { expect_refused(kOwnFiles); }
+TEST_F(Safety, AFullDiskIsMetBeforeTheFirstPatchedByte) { expect_refused(kFullDisk); }
 
 // Decompile replaces images only: another game file, or a backup, under the image's name
 // stays as it was.

@@ -249,17 +249,6 @@ std::string swapped_texels(std::string texels) {
     return texels;
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(file.good()) << path;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 std::string usage_text() {
     return "\n"
            " ===================<<<<<<^^^^>>>>>>===================== \n"
@@ -286,17 +275,6 @@ std::string usage_text() {
            "file.igb ragb texture_width texture_height texture_offset .\n"
            "\n"
            "Do not overwrite the template dds files (eg. 256256dxt1.dds) \n";
-}
-
-void ToolTest::SetUp() {
-    std::string name = (fs::temp_directory_path() / "texmonger-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    folder_ = name;
-}
-
-void ToolTest::TearDown() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
 }
 
 std::vector<std::string> ToolTest::snapshot() const {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -72,24 +74,15 @@ std::string pattern_bytes(std::size_t count, unsigned seed);
 // and 1 change places, and so do bytes 2 and 3.
 std::string swapped_texels(std::string texels);
 
-void write_file(const fs::path& path, const std::string& bytes);
-std::string read_file(const fs::path& path);
+using test_files::read_file;
+using test_files::write_file;
 
 // The banner and usage text, exactly as the tool prints it.
 std::string usage_text();
 
-// A fresh temp folder per test, removed afterwards.
-class ToolTest : public ::testing::Test {
+// A fresh temp folder per test, removed afterwards, to run the tools in.
+class ToolTest : public test_files::TempFolderTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    fs::path path(const std::string& name) const { return folder_ / name; }
-    void write(const std::string& name, const std::string& bytes) const {
-        write_file(path(name), bytes);
-    }
-    std::string read(const std::string& name) const { return read_file(path(name)); }
-    bool exists(const std::string& name) const { return fs::exists(path(name)); }
     ToolRun texmonger(const std::vector<std::string>& arguments,
                       const std::string& input = "") const {
         return run_tool(folder_, arguments, input);
@@ -105,8 +98,6 @@ protected:
     std::vector<std::string> snapshot() const;
     // The names of every file in the folder, sorted: to see that nothing stray is left.
     std::vector<std::string> listing() const;
-
-    fs::path folder_;
 };
 
 // The report lines that follow a successful transfer.

@@ -85,6 +85,16 @@ inline std::string header_for_line(const std::string& fields) {
     return dds_header(keyword == "PS2" ? "ps2" : keyword, width, height);
 }
 
+// A ps2 palette holding every byte value, the fourth byte of each entry included, in a
+// known order.
+inline std::string all_values_palette() {
+    std::string palette(1024, '\0');
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    }
+    return palette;
+}
+
 // `bytes` with its first bytes replaced by `header`, so that a file of known bytes is an image.
 inline std::string headed(const std::string& header, std::string bytes) {
     const std::size_t count = std::min(header.size(), bytes.size());

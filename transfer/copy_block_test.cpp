@@ -1,33 +1,14 @@
 #include "transfer/copy_block.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "tests/temp_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class CopyBlock : public ::testing::Test {
+class CopyBlock : public test_files::TempFolderTest {
 protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "copy-block-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        folder_ = name;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    std::string path(const char* name) const { return (folder_ / name).string(); }
-    void write(const char* name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string read(const char* name) const {
-        std::ifstream file(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-    fs::path folder_;
+    std::string name_of(const char* name) const { return path(name).string(); }
 };
 
 std::string counting_bytes(std::size_t count) {
@@ -48,8 +29,8 @@ TEST_F(CopyBlock, MovesBlocksLargerThanItsBufferIntact) {
     const std::string source = counting_bytes((3 << 20) + 12345);
     write("in", source);
     write("out", std::string(10, '-'));
-    FileStream in = open_for_reading(path("in"));
-    FileStream out = open_for_patching(path("out"));
+    FileStream in = open_for_reading(name_of("in"));
+    FileStream out = open_for_patching(name_of("out"));
     std::uint64_t written = 0;
     EXPECT_EQ(copy(in, 7, out, 4, source.size() - 7, written), CopyOutcome::Copied);
     EXPECT_EQ(written, source.size() - 7);
@@ -62,8 +43,8 @@ TEST_F(CopyBlock, AShortReadWritesOnlyWholePiecesThatWereRead) {
     const std::string source = counting_bytes((1 << 20) + 100);
     write("in", source);
     write("out", "");
-    FileStream in = open_for_reading(path("in"));
-    FileStream out = open_for_patching(path("out"));
+    FileStream in = open_for_reading(name_of("in"));
+    FileStream out = open_for_patching(name_of("out"));
     std::uint64_t written = 0;
     EXPECT_EQ(copy(in, 0, out, 0, (2 << 20), written), CopyOutcome::ReadFailed);
     EXPECT_EQ(written, 1u << 20);
@@ -74,8 +55,8 @@ TEST_F(CopyBlock, AShortReadWritesOnlyWholePiecesThatWereRead) {
 
 TEST_F(CopyBlock, AFailedStreamCopiesNothing) {
     write("out", "keep");
-    FileStream in = open_for_reading(path("missing"));
-    FileStream out = open_for_patching(path("out"));
+    FileStream in = open_for_reading(name_of("missing"));
+    FileStream out = open_for_patching(name_of("out"));
     std::uint64_t written = 0;
     EXPECT_EQ(copy(in, 0, out, 0, 4, written), CopyOutcome::ReadFailed);
     EXPECT_EQ(written, 0u);
