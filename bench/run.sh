@@ -2,9 +2,12 @@
 # Times Texmonger against a plain peer that moves the same bytes (dd, or grep for the cfg
 # lookup), alternating the two in each round, and prints the median of the paired ratios.
 # Then prints the peak memory of large and small runs. Needs bash 5, dd, grep and
-# /usr/bin/time (Debian's time package). Usage: bench/run.sh [path/to/Texmonger] [rounds]
+# /usr/bin/time (Debian's time package). Every image and template has a real header, made by
+# texmonger-templates from the same build folder.
+# Usage: bench/run.sh [path/to/Texmonger] [rounds]
 set -euo pipefail
 tool=$(realpath "${1:-build/Texmonger}")
+templates=$(dirname "$tool")/texmonger-templates
 rounds=${2:-7}
 work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -52,14 +55,22 @@ paired() {
         "$name" "$tool_ms" "$peer_ms" "$ratio" "$verdict"
 }
 
+# image FORMAT WIDTH HEIGHT BYTES: a template's header, then BYTES random bytes.
+image() {
+    local name
+    name=$("$templates" --force "$1" "$2" "$3" | sed 's/^Written: //')
+    cat "$name"
+    head -c "$4" /dev/urandom
+}
+
 mib=$((1 << 20))
 head -c $((256 * mib + 4096)) /dev/urandom >big.igb
-head -c $((256 * mib + 54)) /dev/urandom >big.bmp
-head -c 54 /dev/urandom >81928192.bmp
-head -c 128 /dev/urandom >81928192dxt5.dds
-head -c $((128 + 64 * mib)) /dev/urandom >level.dds
+image ragb 8192 8192 $((256 * mib)) >big.bmp  # the template's texels start at byte 122
+bmp_start=$(($(wc -c <81928192.bmp)))
+"$templates" dxt5 8192 8192 >/dev/null
+image dxt5 8192 8192 $((64 * mib)) >level.dds
 head -c $((2 * mib)) /dev/urandom >small.igb
-head -c $((mib + 128)) /dev/urandom >small.dds
+image dxt5 1024 1024 "$mib" >small.dds
 
 # A full DXT1 chain of 8192 × 8192, every level from 8192 down to 1.
 chain_fields="" chain_bytes=0 side=8192
@@ -68,7 +79,7 @@ while ((side >= 1)); do
     chain_bytes=$((chain_bytes + side * side / 2))
     side=$((side / 2))
 done
-head -c $((128 + chain_bytes)) /dev/urandom >chain.dds
+image dxt1 8192 8192 "$chain_bytes" >chain.dds
 
 {
     echo "argb.igb ragb 8192 8192 4096 ."
@@ -96,7 +107,7 @@ paired "DXT5 Decompile 64 MiB over an existing image" - \
     -- dd if=big.igb of=peer.dds bs=1M iflag=skip_bytes,count_bytes skip=4096 count=$((64 * mib))
 paired "ARGB Compile 256 MiB vs dd conv=swab,notrunc" 1.05 \
     -- "$tool" argb.igb big.bmp \
-    -- dd if=big.bmp of=big.igb bs=1M iflag=skip_bytes,count_bytes skip=54 count=$((256 * mib)) oflag=seek_bytes seek=4096 conv=swab,notrunc
+    -- dd if=big.bmp of=big.igb bs=1M iflag=skip_bytes,count_bytes skip=$bmp_start count=$((256 * mib)) oflag=seek_bytes seek=4096 conv=swab,notrunc
 paired "DXT5 Compile 64 MiB vs dd conv=notrunc" 1.1 \
     -- "$tool" dxt5.igb level.dds \
     -- dd if=level.dds of=big.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc
@@ -114,7 +125,7 @@ mkdir lookup
     for ((i = 0; i < 99999; i++)); do echo "file$i.igb dxt1 256 256 $i ."; done >Texmonger.cfg
     echo "last.igb dxt1 4 4 0 ." >>Texmonger.cfg
     head -c 64 /dev/urandom >last.igb
-    head -c 136 /dev/urandom >last.dds
+    image dxt1 4 4 8 >last.dds
     paired "cfg lookup, line 100000, vs grep -m1" 1.05 \
         -- "$tool" last.igb last.dds \
         -- grep -m1 '^last\.igb ' Texmonger.cfg
@@ -122,7 +133,6 @@ mkdir lookup
 
 # Peak memory: a 256 MiB run of each format against a 1 MiB run.
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
-head -c $((256 * mib + 1152)) /dev/urandom >big.dds
 {
     echo "rss-argb-big.igb ragb 8192 8192 0 ."
     echo "rss-argb-small.igb ragb 512 512 0 ."
@@ -132,23 +142,23 @@ head -c $((256 * mib + 1152)) /dev/urandom >big.dds
     echo "rss-ps2-small.igb ps2 1024 1024 0 4096 ."
 } >>Texmonger.cfg
 for name in argb dxt5 ps2; do ln -sf big.igb rss-$name-big.igb; ln -sf big.igb rss-$name-small.igb; done
-head -c 54 /dev/urandom >512512.bmp
-head -c 128 /dev/urandom >1638416384dxt5.dds
-head -c 128 /dev/urandom >10241024dxt5.dds
-head -c 128 /dev/urandom >1638416384.dds
-head -c 128 /dev/urandom >10241024.dds
-for case in argb:bmp:big.bmp dxt5:dds:big.dds ps2:dds:big.dds; do
-    IFS=: read -r name ext image <<<"$case"
+for case in argb:bmp:ragb:8192:512 dxt5:dds:dxt5:16384:1024 ps2:dds:ps2:16384:1024; do
+    IFS=: read -r name ext format big_side small_side <<<"$case"
+    extra=0
+    [ "$format" != ps2 ] || extra=1024  # the palette
+    image "$format" "$big_side" "$big_side" $((256 * mib + extra)) >"in-big.$ext"
+    image "$format" "$small_side" "$small_side" $((mib + extra)) >"in-small.$ext"
     for direction in Decompile Compile; do
         if [ $direction = Decompile ]; then
             large=$(peak_kib "$tool" -xdds "rss-$name-big.igb" "out.$ext")
             small=$(peak_kib "$tool" -xdds "rss-$name-small.igb" "out.$ext")
         else
-            large=$(peak_kib "$tool" "rss-$name-big.igb" "$image")
-            small=$(peak_kib "$tool" "rss-$name-small.igb" "$image")
+            large=$(peak_kib "$tool" "rss-$name-big.igb" "in-big.$ext")
+            small=$(peak_kib "$tool" "rss-$name-small.igb" "in-small.$ext")
         fi
         verdict=$( ((large - small <= 1024)) && echo ok || echo OVER)
         printf '%-44s peak RSS 256 MiB %6s KiB, 1 MiB %6s KiB, growth %5s KiB (target <= 1024) %s\n' \
             "${name^^} $direction" "$large" "$small" $((large - small)) "$verdict"
     done
+    rm -f "in-big.$ext" "in-small.$ext"
 done

@@ -186,21 +186,57 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string_view last_path_part(std::string_view name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+// Whether `name` is `part` with a folder before it, as "game/hero.igb" is to "hero.igb".
+bool ends_in_part(std::string_view name, std::string_view part) {
+    return name.size() > part.size() && is_separator(name[name.size() - part.size() - 1]) &&
+           name.substr(name.size() - part.size()) == part;
 }
 
-// Notes what a line that is not the IGB file's says about the likely mistake.
-void note_near_miss(std::string_view name, std::string_view igb, std::string_view image,
-                    NotFoundHints& hints) {
-    if (!image.empty() && name == image) hints.image_has_line = true;
-    if (hints.case_match.empty() && equal_ignoring_case(name, igb)) {
-        hints.case_match = std::string(name);
+// What the lines that are not the IGB file's say about the likely mistake.
+struct NearMisses {
+    std::string_view igb;
+    std::string_view image;
+    NotFoundHints hints;
+
+    void note(std::string_view name) {
+        if (!image.empty() && name == image) hints.image_has_line = true;
+        if (hints.case_match.empty() && equal_ignoring_case(name, igb)) {
+            hints.case_match = std::string(name);
+        }
+        if (hints.path_match.empty() && (ends_in_part(igb, name) || ends_in_part(name, igb))) {
+            hints.path_match = std::string(name);
+        }
     }
-    if (hints.path_match.empty() && (name == last_path_part(igb) || last_path_part(name) == igb)) {
-        hints.path_match = std::string(name);
+};
+
+// Starts the table over from its first line, for a second look once the lookup failed.
+// False when its stream cannot go back.
+bool rewind_table(TextureTable& table) {
+    TableReader* reader = table.reader.get();
+    if (reader == nullptr || !reader->stream) return false;
+    reader->stream->clear();
+    if (!reader->stream->seekg(0)) return false;
+    reader->next = reader->end = 0;
+    reader->ended = false;
+    reader->at_start = true;
+    return true;
+}
+
+// Reads every line again for the names that come near the IGB name. Only a failed lookup
+// pays for it: the search itself compares each name once.
+NotFoundHints near_misses(TextureTable& table, std::string_view igb, std::string_view image) {
+    NearMisses misses{igb, image, {}};
+    std::string_view line;
+    std::string_view name;
+    std::string_view rest;
+    if (rewind_table(table)) {
+        while (read_table_line(table, line)) {
+            if (split_table_line(line, name, rest)) misses.note(name);
+        }
     }
+    return misses.hints;
 }
 
 TableFault not_found(const TableReader* reader, NotFoundHints hints) {
@@ -222,7 +258,6 @@ std::optional<TableFault> find_texture_line(TextureTable& table, std::string_vie
     std::string_view line;
     std::string_view name;
     std::string_view after_name;
-    NotFoundHints hints;
     for (std::size_t number = 1; read_table_line(table, line); ++number) {
         if (!split_table_line(line, name, after_name)) {
             TableFault fault = table_fault(TableFaultKind::NoSpace);
@@ -233,9 +268,8 @@ std::optional<TableFault> find_texture_line(TextureTable& table, std::string_vie
             rest.assign(after_name);
             return std::nullopt;
         }
-        note_near_miss(name, igb_name, image_name, hints);
     }
-    return not_found(table.reader.get(), std::move(hints));
+    return not_found(table.reader.get(), near_misses(table, igb_name, image_name));
 }
 
 KeywordRead read_format_keyword(std::string_view rest) {
