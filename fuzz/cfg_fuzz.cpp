@@ -7,22 +7,19 @@
 #include <sstream>
 #include <string>
 
+#include "formats/dxt_levels.h"
+#include "formats/image_check.h"
+#include "formats/texture_formats.h"
 #include "front/messages.h"
 #include "table/texture_table.h"
-#include "transfer/argb.h"
-#include "transfer/dxt.h"
-#include "transfer/ps2.h"
 
 namespace {
 
 // What a transfer would compute from the entry, so that its arithmetic is checked too.
 void use_entry(const TextureEntry& entry) {
-    if (entry.format == TextureFormat::Ps2) {
-        (void)ps2_template_name(entry);
-    } else if (entry.format == TextureFormat::Ragb) {
-        (void)bmp_template_name(entry);
-    } else {
-        (void)dxt_template_name(entry);
+    (void)template_name(entry);
+    (void)expectation_of(entry);
+    if (entry.format != TextureFormat::Ps2 && entry.format != TextureFormat::Ragb) {
         for (std::size_t k = 0; k < entry.widths.size(); ++k) {
             (void)dxt_level_size(entry.widths[k], entry.heights[k], entry.format);
             if (k > 0) (void)dxt_level_position(entry, k);
