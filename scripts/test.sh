@@ -62,9 +62,11 @@ cmake --build build -j "$jobs"
 cd build
 status=0
 ctest --output-on-failure -j "$jobs" </dev/null || status=$?
-# A skipped test passes without a word in the summary: name every one.
-skipped=$(grep -hoE '^\[  SKIPPED \] [A-Za-z][A-Za-z0-9_./]*' Testing/Temporary/LastTest.log 2>/dev/null |
-    sort -u | sed 's/^\[  SKIPPED \] /  /' || true)
+# A skipped test passes without a word in the summary: name every one, with the ctest
+# test it ran in when that is another (such as the run under wine).
+skipped=$(awk '/^[0-9]+\/[0-9]+ Test: /{sub(/^[0-9]+\/[0-9]+ Test: /, ""); test = $0}
+    /^\[  SKIPPED \] [A-Za-z][^ ]* \(/{print "  " $4 (test == $4 ? "" : " (in " test ")")}' \
+    Testing/Temporary/LastTest.log 2>/dev/null | sort -u)
 if [ -n "$skipped" ]; then
     echo "Skipped here:"
     echo "$skipped"
