@@ -38,9 +38,10 @@ struct FileStream {
 // Reads up to `count` bytes at `position`; fewer only at the end of the file or on failure.
 [[nodiscard]] std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes,
                                       std::size_t count);
-// Writes all `count` bytes at `position`, or fails.
-[[nodiscard]] bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
-                                std::size_t count);
+// Writes `count` bytes at `position`. Returns how many it wrote: all of them, or fewer when
+// it failed, so that a caller knows whether the file changed before the failure.
+[[nodiscard]] std::size_t stream_write(FileStream& stream, std::uint64_t position,
+                                       const void* bytes, std::size_t count);
 // Bytes `from` to `to` - 1 of a file.
 struct ByteRange {
     std::uint64_t from = 0;

@@ -128,10 +128,10 @@ std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes,
     return done;
 }
 
-bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
-                  std::size_t count) {
+std::size_t stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
+                         std::size_t count) {
     if (!seek_to(stream, position)) {
-        return false;
+        return 0;
     }
     std::size_t done = 0;
     while (done < count) {
@@ -142,12 +142,12 @@ bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
         }
         if (put <= 0) {
             fail(stream, put < 0 ? errno : ENOSPC);
-            return false;
+            return done;
         }
         done += static_cast<std::size_t>(put);
         stream.position += static_cast<std::size_t>(put);
     }
-    return true;
+    return done;
 }
 
 namespace {
@@ -166,7 +166,7 @@ bool reserve_range(FileStream& stream, const ByteRange& range) {
     for (std::uint64_t at = range.from; at < range.to;) {
         const std::size_t piece =
             static_cast<std::size_t>(std::min<std::uint64_t>(range.to - at, sizeof zeros));
-        if (!stream_write(stream, at, zeros, piece)) return false;
+        if (stream_write(stream, at, zeros, piece) != piece) return false;
         at += piece;
     }
     return true;

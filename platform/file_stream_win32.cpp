@@ -122,9 +122,9 @@ std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes,
     return done;
 }
 
-bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
-                  std::size_t count) {
-    if (!seek_to(stream, position)) return false;
+std::size_t stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
+                         std::size_t count) {
+    if (!seek_to(stream, position)) return 0;
     std::size_t done = 0;
     while (done < count) {
         DWORD put = 0;
@@ -132,12 +132,12 @@ bool stream_write(FileStream& stream, std::uint64_t position, const void* bytes,
                        static_cast<DWORD>(count - done), &put, nullptr) ||
             put == 0) {
             fail(stream, put == 0 && GetLastError() == 0 ? ERROR_DISK_FULL : GetLastError());
-            return false;
+            return done + put;
         }
         done += put;
         stream.position += put;
     }
-    return true;
+    return done;
 }
 
 bool reserve_ranges(FileStream& stream, std::uint64_t old_length,
@@ -149,7 +149,7 @@ bool reserve_ranges(FileStream& stream, std::uint64_t old_length,
     for (const ByteRange& range : ranges) new_length = std::max(new_length, range.to);
     const char zero = 0;
     if (stream.failed || !set_length(stream, new_length) ||
-        (new_length > old_length && !stream_write(stream, new_length - 1, &zero, 1))) {
+        (new_length > old_length && stream_write(stream, new_length - 1, &zero, 1) != 1)) {
         fail(stream, stream.error != 0 ? static_cast<DWORD>(stream.error) : GetLastError());
         return false;
     }

@@ -145,6 +145,51 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
     if (tested == 0) GTEST_SKIP() << "every Compile ended before its signal: not tested";
 }
 
+// Whether the process has `signal_number` ignored, as /proc shows it.
+bool ignores(pid_t pid, int signal_number) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigIgn:", 0) == 0) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+// A signal that the run started with ignored stays ignored, however often it comes.
+TEST_F(Interrupt, ASignalIgnoredAtTheStartStaysIgnored) {
+    const std::string old_igb = pattern_bytes(1024, 2);
+    write("Texmonger.cfg", "big.igb dxt5 8192 16384 1024 .\n");
+    write("big.igb", old_igb);
+    write_big(path("big.dds"), test_images::dds_header("DXT5", 8192, 16384));
+    write("819216384dxt5.dds", test_images::dds_header("DXT5", 8192, 16384));
+    struct Case {
+        std::vector<std::string> arguments;
+        int signal_number;
+        std::string report;
+    };
+    const Case cases[] = {
+        {{"big.igb", "big.dds"}, SIGHUP, compiled("big.igb", "big.dds")},
+        {{"-xdds", "big.igb", "out.dds"}, SIGINT, decompiled("big.igb", "out.dds")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        RunningTool tool = start_tool(folder_, c.arguments, -1, "", {c.signal_number});
+        // Only once the child has it ignored, as the caller would have before the start.
+        while (still_running(tool) && !ignores(tool.pid, c.signal_number)) {
+            std::this_thread::sleep_for(100us);
+        }
+        while (still_running(tool)) {
+            kill(tool.pid, c.signal_number);
+            std::this_thread::sleep_for(2ms);
+        }
+        int status = 0;
+        EXPECT_EQ(finish_tool(tool, status), c.report);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_TRUE(holds_big(path("big.igb"), old_igb));
+}
+
 // Every allocation of a run fails in turn, in a build of Texmonger made for it.
 TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
     const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;

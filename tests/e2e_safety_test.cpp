@@ -427,6 +427,31 @@ TEST_F(Safety, AFaultAfterTheFirstPatchedByteSaysSo) {
     EXPECT_EQ(after.substr(2048), igb.substr(2048));
 }
 
+// A write that stops partway through its first piece, as at a file-size limit (ulimit -f
+// 512) or on a full disk, changed the file already: that is said too.
+TEST_F(Safety, AShortFirstWriteIsAChange) {
+    if (windows_runner()) GTEST_SKIP() << "a POSIX file-size limit";
+    constexpr std::uint64_t kLimit = 512 * 1024;
+    const std::string igb = pattern_bytes(2 << 20, 1);
+    write("b.igb", igb);
+    write("Texmonger.cfg", "b.igb ragb 512 512 0 .\n");
+    write("x.bmp", test_images::bmp_header(512, 512) + pattern_bytes(1 << 20, 2));
+    ToolRun run = run_tool(folder_, {"b.igb", "x.bmp"}, "", 20, kLimit);
+    EXPECT_EQ(run.out, "\nCould not write b.igb\n" + too_large() +
+                           "b.igb may be partly patched; restore it from your backup\n");
+    const std::string after = read("b.igb");
+    EXPECT_EQ(after.size(), igb.size());
+    EXPECT_NE(after.substr(0, kLimit), igb.substr(0, kLimit));
+    EXPECT_EQ(after.substr(kLimit), igb.substr(kLimit));
+
+    // An image that other names share is rewritten in place: its old bytes go the same way.
+    write("512512.bmp", test_images::bmp_header(512, 512));
+    write("a.bmp", "BM" + pattern_bytes(2 << 20, 3));
+    fs::create_hard_link(path("a.bmp"), path("link.bmp"));
+    run = run_tool(folder_, {"-xdds", "b.igb", "a.bmp"}, "", 20, kLimit);
+    EXPECT_EQ(run.out, "\nCould not write a.bmp\n" + too_large() + "a.bmp may be partly written\n");
+}
+
 // A block far past the IGB file's end takes disk space for its own bytes only.
 TEST_F(Safety, GrowingTheIgbFarPastItsEndLeavesTheGapAHole) {
     if (windows_runner()) GTEST_SKIP() << "NTFS allocates the whole new length on Windows";

@@ -148,7 +148,8 @@ ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& argumen
 }
 
 RunningTool start_tool(const fs::path& folder, const std::vector<std::string>& arguments,
-                       int user_id, const std::string& program_path) {
+                       int user_id, const std::string& program_path,
+                       const std::vector<int>& ignored) {
     int from_child[2];
     if (pipe(from_child) != 0) {
         ADD_FAILURE() << "pipe failed";
@@ -162,6 +163,7 @@ RunningTool start_tool(const fs::path& folder, const std::vector<std::string>& a
         dup2(nothing, STDIN_FILENO);
         dup2(from_child[1], STDOUT_FILENO);
         close(from_child[0]), close(from_child[1]);
+        for (const int signal_number : ignored) signal(signal_number, SIG_IGN);
         if (user_id >= 0) {
             const gid_t group = static_cast<gid_t>(user_id);
             if (setgroups(1, &group) != 0 || setgid(group) != 0 ||

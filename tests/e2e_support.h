@@ -45,8 +45,10 @@ struct RunningTool {
 };
 // Starts the tool with its standard input at its end. With `user_id` at 0 or above, the
 // child first becomes that user (and group `user_id`), and runs `program_path` instead.
+// The `ignored` signals are ignored when the tool starts, as nohup or a script's `&` do.
 RunningTool start_tool(const fs::path& folder, const std::vector<std::string>& arguments,
-                       int user_id = -1, const std::string& program_path = "");
+                       int user_id = -1, const std::string& program_path = "",
+                       const std::vector<int>& ignored = {});
 // Waits for it to end: what it printed, and its wait status (as waitpid gives it).
 std::string finish_tool(RunningTool& tool, int& wait_status);
 // True while the child has not ended; it is not reaped.

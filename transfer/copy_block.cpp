@@ -53,11 +53,12 @@ CopyOutcome copy_block(FileStream& in, std::uint64_t in_position, FileStream& ou
         if (order == TexelOrder::Swapped) {
             swap_texels(buffer.data, piece);
         }
-        if (!stream_write(out, out_position + done, buffer.data, piece)) {
+        const std::size_t put = stream_write(out, out_position + done, buffer.data, piece);
+        written += put;  // a short write changed the file too
+        if (put != piece) {
             return CopyOutcome::WriteFailed;
         }
         done += piece;
-        written += piece;
     }
     return CopyOutcome::Copied;
 }
