@@ -147,6 +147,10 @@ std::string field_list_advice(const TableFault& fault, const std::string& igb) {
             return line + "no space after its last field";
         case FieldListCause::TextAfterDot:
             return line + "text after its final dot";
+        case FieldListCause::LineTooLong:
+            return "Line " + std::to_string(fault.line_number) +
+                   " of Texmonger.cfg is longer than 64 KiB; each line is an IGB name, one space "
+                   "and its fields";
         case FieldListCause::TooManyFields:
             break;
     }
@@ -317,7 +321,9 @@ std::string table_fault_summary(const TableFault& fault, const std::string& igb)
         case TableFaultKind::Keyword:
             return std::string(kImproperlySetUp);
         case TableFaultKind::FieldList:
-            return std::string(kImproperlyConfigured);
+            return fault.field_list_cause == FieldListCause::LineTooLong
+                       ? std::string(kImproperlyConfigured) + ": " + field_list_advice(fault, igb)
+                       : std::string(kImproperlyConfigured);
         case TableFaultKind::OneOffset:
             return std::string(kOneOffset);
         case TableFaultKind::NotANumber:

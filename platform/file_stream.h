@@ -18,7 +18,8 @@ struct FileStream {
     int error = 0;
 };
 
-// Binary, read-only; the file must exist.
+// Binary, read-only; the file must exist. The open itself never waits, as it would on a
+// FIFO: regular_file_size then refuses what is no regular file.
 [[nodiscard]] FileStream open_for_reading(const std::string& name);
 // Binary, read-write, not truncated; the file must exist.
 [[nodiscard]] FileStream open_for_patching(const std::string& name);

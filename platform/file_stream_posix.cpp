@@ -56,7 +56,15 @@ mode_t creation_mode() {
 static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
 
 FileStream open_for_reading(const std::string& name) {
-    return stream_from(open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking, so that a FIFO or a device is refused as no regular file before
+    // anything waits on it; then back to blocking reads.
+    FileStream stream = stream_from(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!stream.failed) {
+        const int flags = fcntl(fd_of(stream), F_GETFL);
+        if (flags < 0 || fcntl(fd_of(stream), F_SETFL, flags & ~O_NONBLOCK) < 0)
+            fail(stream, errno);
+    }
+    return stream;
 }
 
 FileStream open_for_patching(const std::string& name) {

@@ -44,6 +44,7 @@ enum class FieldListCause {
     NoSpaceAtEnd,   // the last field has no space after it
     TextAfterDot,   // the final dot has text after it
     TooManyFields,  // more than 99
+    LineTooLong,    // the line passes 64 KiB: reading stopped there
 };
 
 // What Texmonger.cfg holds that comes near the IGB name: the likely mistake behind NotFound.
@@ -66,7 +67,7 @@ struct TableFault {
     std::uint32_t height = 0;                 // LevelTooLarge: the level's height
     TextureFormat format = TextureFormat::Dxt1;  // LevelTooLarge: only dxt lines have levels
     std::uint32_t previous_width = 0;            // WidthNotHalving: the listed width before it
-    std::size_t line_number = 0;                 // NoSpace: counted from 1
+    std::size_t line_number = 0;                 // NoSpace, LineTooLong: counted from 1
     KeywordCause keyword_cause = KeywordCause::Unknown;
     FieldListCause field_list_cause = FieldListCause::TooManyFields;
     std::string text;     // Keyword: the word found; NotANumber: the field as written

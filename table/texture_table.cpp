@@ -19,6 +19,7 @@ struct TableReader {
     bool ended = false;
     bool chunk_is_plain = false;  // no CR and no 0x1A anywhere in the chunk
     bool at_start = true;         // no chunk read yet: a byte-order mark may come first
+    bool too_long = false;        // the line read last passed kLongestLine; reading stopped
     std::string line;             // the line being assembled
     CfgAccess access = CfgAccess::Read;
     std::string reason;  // Unreadable: why
@@ -32,6 +33,8 @@ TextureTable& TextureTable::operator=(TextureTable&&) noexcept = default;
 namespace {
 
 constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
+// No real line comes near it; a file without line ends must not fill the memory.
+constexpr std::size_t kLongestLine = std::size_t{64} * 1024;
 constexpr std::size_t kPageBytes = 4096;
 constexpr char kEndOfFileByte = 0x1A;
 
@@ -105,10 +108,13 @@ TextureTable open_texture_table() {
     namespace fs = std::filesystem;
     std::error_code status_error;
     const fs::file_status status = fs::status(kTextureTableName, status_error);
-    if (fs::is_directory(status)) {
+    const bool other = fs::exists(status) && !fs::is_regular_file(status);
+    if (other) {
+        // A folder, a FIFO or a device: a FIFO would block the open, /dev/zero never ends.
         TextureTable table = texture_table_from(nullptr);
         table.reader->access = CfgAccess::Unreadable;
-        table.reader->reason = std::generic_category().message(EISDIR);
+        table.reader->reason = fs::is_directory(status) ? std::generic_category().message(EISDIR)
+                                                        : "it is not a regular file";
         return table;
     }
     errno = 0;
@@ -155,6 +161,12 @@ bool read_table_line(TextureTable& table_file, std::string_view& line) {
         if (!append_text(table, begin, stop)) {
             break;  // a 0x1A: what came before it is the last line
         }
+        if (table.line.size() > kLongestLine) {
+            table.too_long = true;
+            table.ended = true;
+            line = table.line;
+            return true;
+        }
         if (feed != nullptr) {
             line = table.line;
             return true;
@@ -163,6 +175,10 @@ bool read_table_line(TextureTable& table_file, std::string_view& line) {
     // An unterminated last line counts; a final line feed, or CRs alone, start no line.
     line = table.line;
     return !table.line.empty();
+}
+
+bool table_line_too_long(const TextureTable& table_file) {
+    return table_file.reader && table_file.reader->too_long;
 }
 
 bool split_table_line(std::string_view line, std::string_view& name, std::string_view& rest) {
@@ -253,12 +269,22 @@ TableFault not_found(const TableReader* reader, NotFoundHints hints) {
 
 }  // namespace
 
+TableFault line_too_long(std::size_t number) {
+    TableFault fault = table_fault(TableFaultKind::FieldList);
+    fault.field_list_cause = FieldListCause::LineTooLong;
+    fault.line_number = number;
+    return fault;
+}
+
 std::optional<TableFault> find_texture_line(TextureTable& table, std::string_view igb_name,
                                             std::string& rest, std::string_view image_name) {
     std::string_view line;
     std::string_view name;
     std::string_view after_name;
     for (std::size_t number = 1; read_table_line(table, line); ++number) {
+        if (table_line_too_long(table)) {
+            return line_too_long(number);
+        }
         if (!split_table_line(line, name, after_name)) {
             TableFault fault = table_fault(TableFaultKind::NoSpace);
             fault.line_number = number;

@@ -33,6 +33,12 @@ struct TextureTable {
 // False at the end of the file.
 [[nodiscard]] bool read_table_line(TextureTable& table_file, std::string_view& line);
 
+// True when the line read last was longer than 64 KiB: reading stopped there, and the
+// line is no entry (a FieldList fault).
+[[nodiscard]] bool table_line_too_long(const TextureTable& table_file);
+// The FieldList fault of a line longer than 64 KiB, the `number`th of the file.
+[[nodiscard]] TableFault line_too_long(std::size_t number);
+
 // Splits a line at its first space into the name and the rest. False when the line has no
 // space or starts with one: the NoSpace fault.
 [[nodiscard]] bool split_table_line(std::string_view line, std::string_view& name,

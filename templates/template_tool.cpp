@@ -86,7 +86,9 @@ int templates_from_cfg(bool force, std::ostream& out) {
         std::string_view igb;
         std::string_view rest;
         ParsedEntry parsed;
-        if (!split_table_line(line, igb, rest)) {
+        if (table_line_too_long(table)) {
+            parsed.fault = line_too_long(number);
+        } else if (!split_table_line(line, igb, rest)) {
             parsed.fault = table_fault(TableFaultKind::NoSpace);
         } else {
             parsed = parse_texture_line(rest);

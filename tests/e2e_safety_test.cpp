@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <thread>
 
 #include "e2e_support.h"
 #include "image_bytes.h"
@@ -452,6 +453,68 @@ TEST_F(Safety, AShortFirstWriteIsAChange) {
     EXPECT_EQ(run.out, "\nCould not write a.bmp\n" + too_large() + "a.bmp may be partly written\n");
 }
 
+// A FIFO where a file is read blocks its open until a writer comes, which may be never: each
+// is refused as no regular file, at once.
+TEST_F(Safety, AFifoToReadIsRefusedAtOnce) {
+    if (windows_runner()) GTEST_SKIP() << "POSIX FIFOs";
+    struct FifoCase {
+        std::string fifo;
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const std::string header = test_images::dds_header("DXT1", 8, 8);
+    const std::vector<FifoCase> cases = {
+        {"x.dds", {"a.igb", "x.dds"}, "\nCould not open x.dds\n"},
+        {"88dxt1.dds", {"-xdds", "a.igb", "a.dds"}, "\nCould not open 88dxt1.dds\n"},
+        {"a.igb", {"-xdds", "a.igb", "a.dds"}, "\nCould not open a.igb\n"},
+        {"Texmonger.cfg",
+         {"-xdds", "a.igb", "a.dds"},
+         "\nTexmonger.cfg not configured properly \nCould not find the cfg file \n"
+         "igb_name = a.igb dds_name = a.dds\nTexmonger.cfg in FOLDER cannot be read: it is "
+         "not a regular file\n"},
+    };
+    for (const FifoCase& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        TearDown();
+        SetUp();
+        write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
+        write("a.igb", pattern_bytes(64, 1));
+        write("88dxt1.dds", header);
+        write("x.dds", header + pattern_bytes(32, 2));
+        fs::remove(path(c.fifo));
+        ASSERT_EQ(mkfifo(path(c.fifo).c_str(), 0600), 0);
+        const ToolRun run = run_tool(folder_, c.arguments, "", 1);
+        EXPECT_EQ(run.status, 0) << "it waited";
+        std::string expected = c.out;
+        const std::size_t at = expected.find("FOLDER");
+        if (at != std::string::npos) expected.replace(at, 6, fs::canonical(folder_).string());
+        EXPECT_EQ(run.out, expected);
+    }
+    // texmonger-templates reads Texmonger.cfg too.
+    EXPECT_EQ(run_tool(folder_, {}, "", 1, 0, Program::Templates).out,
+              "Could not open Texmonger.cfg\n");
+}
+
+// A line without an end, such as a device's endless bytes or a file that is no text, ends
+// the lookup at 64 KiB, naming its line, without filling the memory.
+TEST_F(Safety, ALineOver64KiBEndsTheLookup) {
+    if (windows_runner()) GTEST_SKIP() << "a memory figure of POSIX";
+    write("a.igb", pattern_bytes(64, 1));
+    write("Texmonger.cfg", "b.igb dxt1 8 8 0 .\n" + std::string(20 << 20, 'z'));
+    const ToolRun run = run_tool(folder_, {"-xdds", "a.igb", "a.dds"}, "", 2);
+    EXPECT_EQ(run.out,
+              "CFG file improperly configured\nLine 2 of Texmonger.cfg is longer than "
+              "64 KiB; each line is an IGB name, one space and its fields\n");
+    EXPECT_LT(run.peak_kib, 10 * 1024);
+    EXPECT_EQ(run_tool(folder_, {}, "", 2, 0, Program::Templates).out,
+              "Written: 88dxt1.dds\nTexmonger.cfg line 2: CFG file improperly configured: Line 2 "
+              "of Texmonger.cfg is longer than 64 KiB; each line is an IGB name, one space and its "
+              "fields\n");
+    fs::remove(path("Texmonger.cfg"));
+    fs::create_symlink("/dev/zero", path("Texmonger.cfg"));
+    EXPECT_EQ(run_tool(folder_, {"-xdds", "a.igb", "a.dds"}, "", 2).status, 0);
+}
+
 // A block far past the IGB file's end takes disk space for its own bytes only.
 TEST_F(Safety, GrowingTheIgbFarPastItsEndLeavesTheGapAHole) {
     if (windows_runner()) GTEST_SKIP() << "NTFS allocates the whole new length on Windows";
@@ -474,15 +537,22 @@ TEST_F(Safety, GrowingTheIgbFarPastItsEndLeavesTheGapAHole) {
     EXPECT_EQ(end, pattern_bytes(160, 3).substr(128));
 }
 
-TEST_F(Safety, DecompileToADeviceWritesIntoItWithoutReplacingIt) {
+// A pipe given as the image is written into as it is, as a shell's `>` would, and stays a
+// pipe. The test's own FIFO, read by the test, stands for it.
+TEST_F(Safety, DecompileToAPipeWritesIntoItWithoutReplacingIt) {
+    if (windows_runner()) GTEST_SKIP() << "POSIX FIFOs";
     write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
     write("a.igb", pattern_bytes(64, 1));
     write("88dxt1.dds", test_images::dds_header("DXT1", 8, 8));
-    const ToolRun run = texmonger({"-xdds", "a.igb", "/dev/null"});
-    EXPECT_EQ(run.out, decompiled("a.igb", "/dev/null"));
-    struct stat info {};
-    ASSERT_EQ(stat("/dev/null", &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    ASSERT_EQ(mkfifo(path("pipe.dds").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = read_file(path("pipe.dds")); });
+    const ToolRun run = texmonger({"-xdds", "a.igb", "pipe.dds"});
+    reader.join();
+    EXPECT_EQ(run.out, decompiled("a.igb", "pipe.dds"));
+    EXPECT_EQ(received,
+              test_images::dds_header("DXT1", 8, 8) + pattern_bytes(64, 1).substr(16, 32));
+    EXPECT_TRUE(fs::is_fifo(path("pipe.dds")));
 }
 
 // The old image's own bytes are never touched: a reader that has it open keeps reading

@@ -139,8 +139,10 @@ ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& argumen
     ToolRun run;
     feed_and_collect(to_child[1], from_child[0], input, child, timeout_seconds, run);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peak_kib = usage.ru_maxrss;
     if (windows_runner()) {
         run.out = without_carriage_returns(run.out);
     }
