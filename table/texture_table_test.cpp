@@ -93,15 +93,31 @@ TEST(ReadTableLine, SplitsLinesInTextMode) {
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "", "twothree", "last"}));
 }
 
-TEST(ReadTableLine, ALineLongerThanAChunkArrivesWhole) {
-    const std::string long_line(200000, 'x');
-    TextureTable table =
-        texture_table_from(std::make_unique<std::istringstream>(long_line + "\nnext\n"));
+// The file is read in 64 KiB chunks: a line across two of them arrives whole.
+TEST(ReadTableLine, ALineAcrossTwoChunksArrivesWhole) {
+    const std::string first(40000, 'f');
+    const std::string across(60000, 'x');
+    TextureTable table = texture_table_from(
+        std::make_unique<std::istringstream>(first + "\n" + across + "\nnext\n"));
     std::string_view line;
     ASSERT_TRUE(read_table_line(table, line));
-    EXPECT_EQ(line, long_line);
+    EXPECT_EQ(line, first);
+    ASSERT_TRUE(read_table_line(table, line));
+    EXPECT_EQ(line, across);
+    EXPECT_FALSE(table_line_too_long(table));
     ASSERT_TRUE(read_table_line(table, line));
     EXPECT_EQ(line, "next");
+    EXPECT_FALSE(read_table_line(table, line));
+}
+
+// No line is longer than 64 KiB: reading stops there, and the line is flagged.
+TEST(ReadTableLine, ALineOver64KiBStopsTheReading) {
+    TextureTable table = texture_table_from(
+        std::make_unique<std::istringstream>(std::string(200000, 'x') + "\nnext\n"));
+    std::string_view line;
+    ASSERT_TRUE(read_table_line(table, line));
+    EXPECT_TRUE(table_line_too_long(table));
+    EXPECT_LE(line.size(), std::size_t{128} * 1024);
     EXPECT_FALSE(read_table_line(table, line));
 }
 
