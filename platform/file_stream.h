@@ -56,6 +56,9 @@ struct ByteRange {
 // Cuts or extends the file to `length`. Tried even on a failed stream, since it undoes a
 // growth after a failure.
 [[nodiscard]] bool set_length(FileStream& stream, std::uint64_t length);
+// Puts what was written on the disk (fsync, FlushFileBuffers) before it is reported done.
+// A failure is a write fault, and fails the stream.
+[[nodiscard]] bool flush_stream(FileStream& stream);
 // Closes the file; false when the close, or anything before it, failed.
 [[nodiscard]] bool close_stream(FileStream& stream);
 

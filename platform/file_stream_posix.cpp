@@ -198,6 +198,13 @@ bool set_length(FileStream& stream, std::uint64_t length) {
     return stream.handle >= 0 && ftruncate(fd_of(stream), static_cast<off_t>(length)) == 0;
 }
 
+bool flush_stream(FileStream& stream) {
+    if (stream.failed) return false;
+    if (fsync(fd_of(stream)) == 0) return true;
+    fail(stream, errno);
+    return false;
+}
+
 bool close_stream(FileStream& stream) {
     if (stream.handle < 0) {
         return false;

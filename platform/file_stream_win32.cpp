@@ -166,6 +166,13 @@ bool set_length(FileStream& stream, std::uint64_t length) {
     return ok;
 }
 
+bool flush_stream(FileStream& stream) {
+    if (stream.failed) return false;
+    if (FlushFileBuffers(handle_of(stream))) return true;
+    fail(stream, GetLastError());
+    return false;
+}
+
 bool close_stream(FileStream& stream) {
     if (stream.handle == -1) return false;
     const bool closed = CloseHandle(handle_of(stream)) != 0;

@@ -28,12 +28,19 @@ enum class ImageReplacement {
 [[nodiscard]] ImageReplacement image_replacement(const std::string& target);
 
 // Moves a finished file onto `target`, replacing the file there; on failure the file at
-// `target` is as it was.
-[[nodiscard]] bool replace_file(const std::string& finished, const std::string& target);
+// `target` is as it was. `refused` is set when the system refused the move for want of a
+// right (a sticky folder, say) while the file itself may still be writable.
+[[nodiscard]] bool replace_file(const std::string& finished, const std::string& target,
+                                bool* refused = nullptr);
 void remove_file(const std::string& name);
 
 // Ends a file made by create_beside: closes it and, when `keep` is set and everything
 // before the close succeeded, moves it onto `target`. Otherwise it is removed, so no
 // half-written file is left. True when `target` now holds the finished file.
 [[nodiscard]] bool finish_beside(FileStream& file, const std::string& temp_name,
-                                 const std::string& target, bool keep);
+                                 const std::string& target, bool keep, bool* refused = nullptr);
+
+// Makes a rename in the folder of `name` last through a power cut, where the system needs
+// that (POSIX: the folder is flushed). Best effort: a folder that cannot be flushed is
+// no fault, since the file itself is complete and in place.
+void flush_folder_of(const std::string& name);

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,8 +61,18 @@ bool same_file(const std::string& first, const std::string& second) {
            a.st_ino == b.st_ino;
 }
 
-bool replace_file(const std::string& finished, const std::string& target) {
-    return std::rename(finished.c_str(), target.c_str()) == 0;
+bool replace_file(const std::string& finished, const std::string& target, bool* refused) {
+    const bool moved = std::rename(finished.c_str(), target.c_str()) == 0;
+    if (refused != nullptr) *refused = !moved && (errno == EACCES || errno == EPERM);
+    return moved;
+}
+
+void flush_folder_of(const std::string& name) {
+    const std::string folder = folder_part(name);
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);
+    close(fd);
 }
 
 void remove_file(const std::string& name) { unlink(name.c_str()); }

@@ -154,7 +154,9 @@ void restore_from_backup(const std::wstring& target, const std::wstring& backup)
 
 }  // namespace
 
-bool replace_file(const std::string& finished, const std::string& target) {
+bool replace_file(const std::string& finished, const std::string& target, bool* refused) {
+    // Access denied is retried as the mark of a scanner holding the file (busy_retry.h).
+    if (refused != nullptr) *refused = false;
     const std::wstring wide_target = wide_name(target);
     const std::wstring wide_finished = wide_name(finished);
     if (GetFileAttributesW(wide_target.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -180,6 +182,8 @@ bool replace_file(const std::string& finished, const std::string& target) {
     }
     return replaced;
 }
+
+void flush_folder_of(const std::string& /*name*/) {}  // NTFS journals its renames
 
 void remove_file(const std::string& name) {
     const std::wstring wide = wide_name(name);

@@ -46,7 +46,8 @@ bool write_whole_file(const std::string& name, const std::string& bytes) {
     std::string temp_name;
     FileStream file = create_beside(name, temp_name);
     if (file.failed) return false;
-    const bool written = stream_write(file, 0, bytes.data(), bytes.size()) == bytes.size();
+    const bool written =
+        stream_write(file, 0, bytes.data(), bytes.size()) == bytes.size() && flush_stream(file);
     return finish_beside(file, temp_name, name, written);
 }
 

@@ -326,5 +326,58 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
     EXPECT_FALSE(has_temporary_file(listing()));
 }
 
+// Finished work is on the disk before it is reported, and before a new image takes the old
+// one's place: a flush that fails is a write fault, and the old image stays.
+TEST_F(Interrupt, AFailedFlushIsAWriteFault) {
+    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
+    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
+    ScopedEnvironment environment;
+    environment.set("TEXMONGER_EXE", exe);
+    environment.set("TEXMONGER_FSYNC_LOG", path("fsync.log").string());
+    const std::string header = test_images::dds_header("DXT1", 8, 8);
+    const std::string igb = pattern_bytes(4096, 1);
+    struct Case {
+        std::vector<std::string> arguments;
+        int fail;           // which fsync fails; 0 for none
+        std::size_t calls;  // how many there were
+        std::string out;
+        bool igb_changed;
+    };
+    const Case cases[] = {
+        // The new image, then its folder after the rename.
+        {{"-xdds", "a.igb", "a.dds"}, 0, 2, decompiled("a.igb", "a.dds"), false},
+        {{"-xdds", "a.igb", "a.dds"}, 1, 1, "\nCould not write a.dds\nInput/output error\n", false},
+        // The patched IGB file, before the report.
+        {{"a.igb", "x.dds"}, 0, 1, compiled("a.igb", "x.dds"), true},
+        {{"a.igb", "x.dds"},
+         1,
+         1,
+         "\nCould not write a.igb\nInput/output error\n"
+         "a.igb may be partly patched; restore it from your backup\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back() + " failing fsync " + std::to_string(c.fail));
+        write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\n");
+        write("a.igb", igb);
+        write("88dxt1.dds", header);
+        write("x.dds", header + pattern_bytes(32, 2));
+        write("a.dds", "DDS an older image");
+        std::filesystem::remove(path("fsync.log"));
+        environment.set("TEXMONGER_FAIL_FSYNC", std::to_string(c.fail));
+        EXPECT_EQ(texmonger(c.arguments).out, c.out);
+        EXPECT_EQ(read("fsync.log"), [&] {
+            std::string lines;
+            for (std::size_t i = 0; i < c.calls; ++i) lines += "fsync\n";
+            return lines;
+        }());
+        if (c.fail != 0 && c.arguments[0] == "-xdds") {
+            EXPECT_EQ(read("a.dds"), "DDS an older image");
+        }
+        EXPECT_EQ(read("a.igb") != igb, c.igb_changed);
+        EXPECT_FALSE(has_temporary_file(listing()));
+    }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -83,11 +83,19 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer
     }
     CopyRun run{target, buffer, OnInterrupt::Finish};
     std::optional<TransferFault> fault = copy_all(plan, checked, run);
+    // On the disk before "Compiled" is printed.
+    if (!fault && !flush_stream(target)) {
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb, target.error);
+    }
     if (!fault) {
         growth.finished = true;
         if (!close_stream(target)) {
             fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
-            note_partly_written(fault, plan);
+            if (created) {
+                remove_file(plan.igb);  // it did not exist before this run
+            } else {
+                note_partly_written(fault, plan);
+            }
         }
         return fault;
     }

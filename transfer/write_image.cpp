@@ -19,13 +19,19 @@ struct ImageBeside {
     }
 };
 
+// How building beside the target ended, when it did not place the image.
+struct BesideOutcome {
+    bool could_not_create = false;  // no new file in that folder
+    bool move_refused = false;      // the file was made, but the folder refused the move
+};
+
 std::optional<TransferFault> build_beside(const TransferPlan& plan, CheckedTransfer& checked,
                                           const std::string& target, CopyBuffer& buffer,
-                                          bool& could_not_create) {
+                                          BesideOutcome& how) {
     ImageBeside image;
     image.stream = create_beside(target, image.temp_name);
     if (image.stream.failed) {
-        could_not_create = true;
+        how.could_not_create = true;
         return fault_of(TransferFaultKind::CouldNotWrite, plan.image, image.stream.error);
     }
     CopyRun run{image.stream, buffer, OnInterrupt::Stop};
@@ -33,9 +39,16 @@ std::optional<TransferFault> build_beside(const TransferPlan& plan, CheckedTrans
     if (!fault && interrupt_arrived()) {
         fault = fault_of(TransferFaultKind::Interrupted, plan.image);
     }
-    const bool placed = finish_beside(image.stream, image.temp_name, target, !fault);
+    // On the disk before it takes the old image's place, so a power cut leaves one or the other.
+    if (!fault && !flush_stream(image.stream)) {
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image, image.stream.error);
+    }
+    const bool placed =
+        finish_beside(image.stream, image.temp_name, target, !fault, &how.move_refused);
     image.settled = true;  // moved into place, or removed by finish_beside
-    if (!fault && !placed) {
+    if (placed) {
+        flush_folder_of(target);
+    } else if (!fault) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
     }
     return fault;
@@ -74,6 +87,9 @@ std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, CheckedT
     }
     if (!fault && !set_length(stream, new_length)) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+    }
+    if (!fault && !flush_stream(stream)) {
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image, stream.error);
     }
     if (!close_stream(stream) && !fault) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
@@ -115,11 +131,12 @@ std::optional<TransferFault> write_new_image(const TransferPlan& plan, CheckedTr
         case ImageReplacement::Refused:
             break;
     }
-    bool could_not_create = false;
-    std::optional<TransferFault> fault =
-        build_beside(plan, checked, target, buffer, could_not_create);
-    if (could_not_create && path_kind(target) == PathKind::Regular) {
-        return rewrite_in_place(plan, checked, target, buffer);  // no room for a new name
+    BesideOutcome how;
+    std::optional<TransferFault> fault = build_beside(plan, checked, target, buffer, how);
+    // No room for a new name, or a folder (sticky, say) that refuses the move of one: the
+    // image is rewritten in place, as the shell's `>` would write it.
+    if ((how.could_not_create || how.move_refused) && path_kind(target) == PathKind::Regular) {
+        return rewrite_in_place(plan, checked, target, buffer);
     }
     return fault;
 }
