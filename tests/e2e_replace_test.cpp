@@ -91,6 +91,16 @@ const std::vector<ReplaceCase> kCases = {
          EXPECT_EQ(read_file(f / "a.dds"), made);
          EXPECT_EQ(stat_of(f / "a.dds").st_uid, static_cast<uid_t>(kNobody));
      }},
+    {"in a sticky folder, another user's writable image is rewritten in place", "a.dds", true,
+     [](const fs::path& f) {
+         ASSERT_EQ(chmod(f.c_str(), 01777), 0);
+         write_owned(f / "a.dds", kOld, 0666, -1);
+     },
+     "",
+     [](const fs::path& f, const std::string& made) {
+         EXPECT_EQ(read_file(f / "a.dds"), made);
+         EXPECT_EQ(stat_of(f / "a.dds").st_uid, 0u);
+     }},
 };
 
 class Replace : public ToolTest {};
