@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times Texmonger against a plain peer that moves the same bytes (dd, or grep for the cfg
-# lookup), alternating the two in each round, and prints the median of the paired ratios.
+# Times Texmonger against a plain peer that moves the same bytes and puts them on the disk
+# (dd with conv=fsync, or grep for the cfg lookup), alternating the two in each round, and
+# prints the median of the paired ratios.
 # Then prints the peak memory of large and small runs. Needs bash 5, dd, grep and
 # /usr/bin/time (Debian's time package). Every image and template has a real header, made by
 # texmonger-templates from the same build folder.
@@ -93,30 +94,30 @@ ln -sf big.igb chain.igb
 
 echo "$rounds paired rounds, median of the tool/peer ratios"
 fresh="out.bmp peer.bmp out.dds peer.dds"
-paired "ARGB Decompile 256 MiB vs dd conv=swab" 1.05 \
+paired "ARGB Decompile 256 MiB vs dd conv=swab,fsync" 1.05 \
     -- "$tool" -xdds argb.igb out.bmp \
-    -- dd if=big.igb of=peer.bmp bs=1M iflag=skip_bytes skip=4096 count=$((256 * mib)) iflag=count_bytes conv=swab
-paired "DXT5 Decompile 64 MiB vs dd" 1.1 \
+    -- dd if=big.igb of=peer.bmp bs=1M iflag=skip_bytes skip=4096 count=$((256 * mib)) iflag=count_bytes conv=swab,fsync
+paired "DXT5 Decompile 64 MiB vs dd conv=fsync" 1.1 \
     -- "$tool" -xdds dxt5.igb out.dds \
-    -- dd if=big.igb of=peer.dds bs=1M iflag=skip_bytes,count_bytes skip=4096 count=$((64 * mib))
+    -- dd if=big.igb of=peer.dds bs=1M iflag=skip_bytes,count_bytes skip=4096 count=$((64 * mib)) conv=fsync
 fresh=""
 # Replacing an existing image: the tool builds a new file and renames it over the old one,
 # which the file system flushes; dd truncates the old file in place.
 paired "DXT5 Decompile 64 MiB over an existing image" - \
     -- "$tool" -xdds dxt5.igb out.dds \
-    -- dd if=big.igb of=peer.dds bs=1M iflag=skip_bytes,count_bytes skip=4096 count=$((64 * mib))
-paired "ARGB Compile 256 MiB vs dd conv=swab,notrunc" 1.05 \
+    -- dd if=big.igb of=peer.dds bs=1M iflag=skip_bytes,count_bytes skip=4096 count=$((64 * mib)) conv=fsync
+paired "ARGB Compile 256 MiB vs dd conv=swab,notrunc,fsync" 1.05 \
     -- "$tool" argb.igb big.bmp \
-    -- dd if=big.bmp of=big.igb bs=1M iflag=skip_bytes,count_bytes skip=$bmp_start count=$((256 * mib)) oflag=seek_bytes seek=4096 conv=swab,notrunc
-paired "DXT5 Compile 64 MiB vs dd conv=notrunc" 1.1 \
+    -- dd if=big.bmp of=big.igb bs=1M iflag=skip_bytes,count_bytes skip=$bmp_start count=$((256 * mib)) oflag=seek_bytes seek=4096 conv=swab,notrunc,fsync
+paired "DXT5 Compile 64 MiB vs dd conv=notrunc,fsync" 1.1 \
     -- "$tool" dxt5.igb level.dds \
-    -- dd if=level.dds of=big.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc
+    -- dd if=level.dds of=big.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc,fsync
 paired "DXT1 Compile 8192 chain vs one dd" 1.5 \
     -- "$tool" chain.igb chain.dds \
-    -- dd if=chain.dds of=big.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc
-paired "1 MiB Compile vs dd conv=notrunc" 1.05 \
+    -- dd if=chain.dds of=big.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc,fsync
+paired "1 MiB Compile vs dd conv=notrunc,fsync" 1.05 \
     -- "$tool" small.igb small.dds \
-    -- dd if=small.dds of=small.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc
+    -- dd if=small.dds of=small.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc,fsync
 
 # The cfg lookup: the last of 100,000 lines, then a tiny transfer.
 mkdir lookup
