@@ -370,6 +370,9 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
                        "Refusing to overwrite " + fault.name + ": it is not a DDS or BMP file");
             print_line(out, "Give the image another name, or delete " + fault.name + " first");
             break;
+        case TransferFaultKind::InUse:
+            print_line(out, fault.name + " is in use by another program");
+            break;
         case TransferFaultKind::ImageRefused:
             print_image_refusal(out, fault);
             break;
@@ -392,6 +395,10 @@ void print_palette_warning(std::ostream& out, const std::string& igb, const std:
     print_line(out, "");
     print_line(out, "Warning: every colour of " + image + "'s palette has alpha 255, but " + igb +
                         "'s palette had other alpha values; an image editor may have dropped them");
+}
+
+void print_waiting(std::ostream& out, const std::string& name) {
+    print_line(out, "Waiting for " + name + ": another program is using it");
 }
 
 void print_stopped(std::ostream& out, const char* what) {

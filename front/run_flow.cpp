@@ -10,8 +10,12 @@
 #include "transfer/argb.h"
 #include "transfer/dxt.h"
 #include "transfer/ps2.h"
+#include "transfer/wait_for_file.h"
 
 namespace {
+
+std::ostream* g_notices = nullptr;  // where a wait is announced: the run's console
+void announce_wait(const std::string& name) { print_waiting(*g_notices, name); }
 
 struct RunValues {
     std::string mode_switch;
@@ -83,6 +87,8 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         return;
     }
     const RunMode mode = run_mode_of(run.mode_switch);
+    g_notices = &console.out;
+    call_while_waiting(announce_wait);
     const TransferOutcome outcome = transfer(parsed.entry, mode, run);
     if (outcome.palette_alpha_dropped) {
         print_palette_warning(console.out, run.igb, run.image);

@@ -57,7 +57,10 @@ FileStream open_for_reading(const std::string& name) {
 }
 
 FileStream open_for_patching(const std::string& name) {
-    return open_with(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    // Others may read it meanwhile, but no other program may write, move or delete it.
+    return stream_from(CreateFileW(wide_name(name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
 }
 
 FileStream create_for_patching(const std::string& name) {

@@ -195,6 +195,7 @@ std::string finish_tool(RunningTool& tool, int& wait_status) {
     }
     close(tool.out_fd);
     waitpid(tool.pid, &wait_status, 0);
+    if (windows_runner()) out = without_carriage_returns(out);
     return out;
 }
 

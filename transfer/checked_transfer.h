@@ -37,6 +37,8 @@ struct Copy {
 struct CheckedTransfer {
     Source igb;          // Decompile: the IGB file that the texture is read from
     Source header_file;  // the template (Decompile) or the image (Compile), its header read
+    // Compile: an existing IGB file, opened for patching and locked before the first check.
+    FileStream patch_target;
     std::vector<Copy> copies;
     ImageHeader header;
     std::uint64_t data_start = 0;
@@ -47,6 +49,7 @@ struct CheckedTransfer {
     ~CheckedTransfer() {
         (void)close_stream(igb.stream);
         (void)close_stream(header_file.stream);
+        (void)close_stream(patch_target);
     }
 };
 

@@ -56,13 +56,17 @@ TransferFault open_fault(const TransferPlan& plan, bool created, int error) {
 
 std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer& checked,
                                        CopyBuffer& buffer) {
-    const PathKind kind = path_kind(plan.igb);
+    const bool locked = !checked.patch_target.failed;
+    const PathKind kind = locked ? PathKind::Regular : path_kind(plan.igb);
     if (kind == PathKind::Other) {
         return fault_of(TransferFaultKind::CouldNotOpen, plan.igb);
     }
     const bool created = kind == PathKind::Missing;
     hold_interrupts();  // creating the IGB file is a write
-    FileStream target = created ? create_for_patching(plan.igb) : open_for_patching(plan.igb);
+    FileStream target = locked    ? checked.patch_target
+                        : created ? create_for_patching(plan.igb)
+                                  : open_for_patching(plan.igb);
+    checked.patch_target = FileStream{};  // the patch owns it now
     std::uint64_t old_length = 0;
     if (!regular_file_size(target, old_length)) {
         const int error = target.error;

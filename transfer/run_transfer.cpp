@@ -6,6 +6,7 @@
 #include "formats/image_signature.h"
 #include "platform/paths.h"
 #include "transfer/patch_igb.h"
+#include "transfer/wait_for_file.h"
 #include "transfer/write_image.h"
 
 namespace {
@@ -59,7 +60,24 @@ std::optional<TransferFault> open_source(const TransferPlan& plan, const std::st
 std::optional<TransferFault> open_sources(const TransferPlan& plan, CheckedTransfer& checked) {
     if (plan.mode == RunMode::Compile) return open_source(plan, plan.image, checked.header_file);
     std::optional<TransferFault> fault = open_source(plan, plan.igb, checked.igb);
+    // Shared: other Decompiles may read it too, but a Compile of it waits, and is waited for.
+    if (!fault) fault = lock_open_file(plan.igb, checked.igb.stream, LockKind::Shared);
     return fault ? fault : open_source(plan, plan.template_name, checked.header_file);
+}
+
+// A Compile holds its IGB file from before its first check to its last write, so that two
+// runs on one file take turns. A file that does not open here is left to the patch, which
+// reports it; a missing one is created there.
+std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer& checked) {
+    if (plan.mode != RunMode::Compile || path_kind(plan.igb) != PathKind::Regular) {
+        return std::nullopt;
+    }
+    std::optional<TransferFault> fault =
+        open_and_lock(plan.igb, open_for_patching, LockKind::Exclusive, checked.patch_target);
+    if (!fault && !regular_file_size(checked.patch_target, checked.igb.size)) {
+        (void)close_stream(checked.patch_target);
+    }
+    return fault;
 }
 
 // Reads the header of the template (Decompile) or the image (Compile), checks it against
@@ -134,7 +152,10 @@ std::optional<TransferFault> check_lengths(const TransferPlan& plan,
 }  // namespace
 
 std::optional<TransferFault> check_transfer(const TransferPlan& plan, CheckedTransfer& checked) {
-    std::optional<TransferFault> fault = check_guarded(plan);
+    std::optional<TransferFault> fault = lock_igb(plan, checked);
+    if (!fault) {
+        fault = check_guarded(plan);
+    }
     if (!fault) {
         fault = open_sources(plan, checked);
     }

@@ -18,6 +18,7 @@ enum class TransferFaultKind {
     CouldNotWrite,
     SameFile,
     NotAnImageToReplace,  // Decompile onto a file that is not a DDS or BMP file
+    InUse,                // another program held the file for longer than the wait
     ImageRefused,         // a file that the Texmonger.cfg line cannot take
     Interrupted           // a new image given up at an interrupt; nothing is left of it
 };

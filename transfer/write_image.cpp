@@ -2,6 +2,7 @@
 
 #include "platform/interrupts.h"
 #include "platform/paths.h"
+#include "transfer/wait_for_file.h"
 
 namespace {
 
@@ -69,6 +70,12 @@ std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, CheckedT
     if (!regular_file_size(stream, old_length)) {
         (void)close_stream(stream);
         return fault_of(TransferFaultKind::CouldNotWrite, plan.image, stream.error);
+    }
+    // Every name shows the rewrite, so another run on any of them waits for it.
+    if (std::optional<TransferFault> busy =
+            lock_open_file(plan.image, stream, LockKind::Exclusive)) {
+        (void)close_stream(stream);
+        return busy;
     }
     const std::uint64_t new_length = image_length(plan, checked);
     if (new_length > old_length &&

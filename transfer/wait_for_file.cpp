@@ -1,0 +1,49 @@
+#include "transfer/wait_for_file.h"
+
+#include <chrono>
+#include <thread>
+
+#include "transfer/checked_transfer.h"
+
+namespace {
+
+constexpr std::chrono::seconds kLongestWait{10};
+constexpr std::chrono::milliseconds kStep{50};
+
+void (*g_notice)(const std::string&) = nullptr;
+
+// Tries `attempt` until it is no longer busy or the wait is over; the notice comes once,
+// at the first busy try.
+template <typename Attempt>
+std::optional<TransferFault> wait_while_busy(const std::string& name, Attempt attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+    for (bool noticed = false;; noticed = true) {
+        if (!attempt()) return std::nullopt;
+        if (!noticed && g_notice != nullptr) g_notice(name);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return fault_of(TransferFaultKind::InUse, name);
+        }
+        std::this_thread::sleep_for(kStep);
+    }
+}
+
+}  // namespace
+
+void call_while_waiting(void (*notice)(const std::string& name)) { g_notice = notice; }
+
+std::optional<TransferFault> open_and_lock(const std::string& name,
+                                           FileStream (*open)(const std::string&), LockKind kind,
+                                           FileStream& stream) {
+    return wait_while_busy(name, [&] {
+        stream = open(name);
+        if (stream.failed) return is_in_use_error(stream.error);
+        if (try_lock(stream, kind) == LockResult::Granted) return false;
+        (void)close_stream(stream);
+        return true;
+    });
+}
+
+std::optional<TransferFault> lock_open_file(const std::string& name, FileStream& stream,
+                                            LockKind kind) {
+    return wait_while_busy(name, [&] { return try_lock(stream, kind) == LockResult::Busy; });
+}

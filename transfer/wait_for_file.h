@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/file_lock.h"
+#include "transfer/transfer_fault.h"
+
+// Another program that holds a run's file is waited for, up to 10 s, with one notice; then
+// the run gives up with an InUse fault and changes nothing.
+
+// Who prints the notice `Waiting for NAME: another program is using it` (the front end).
+void call_while_waiting(void (*notice)(const std::string& name));
+
+// Opens `name` with `open` and takes the lock, waiting while another program holds the file.
+// On success `stream` is open and locked. A failed open that is no wait is left to the
+// caller, with `stream` failed as the open left it.
+[[nodiscard]] std::optional<TransferFault> open_and_lock(const std::string& name,
+                                                         FileStream (*open)(const std::string&),
+                                                         LockKind kind, FileStream& stream);
+
+// Takes the lock on a file this run has open already, waiting as open_and_lock does.
+[[nodiscard]] std::optional<TransferFault> lock_open_file(const std::string& name,
+                                                          FileStream& stream, LockKind kind);
