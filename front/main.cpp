@@ -11,15 +11,15 @@
 #include "platform/interrupts.h"
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    prepare_file_system();
-    prepare_console();
-    try {
+    try {  // all of it, so that even memory running out at the start ends as a message
+        std::ios::sync_with_stdio(false);
+        prepare_file_system();
+        prepare_console();
         const std::vector<std::string> arguments = program_arguments(argc, argv);
         run_texmonger(arguments, RunConsole{console_input(), std::cout, wait_for_key});
     } catch (const std::exception& error) {
         // Scripts read the output, not the status, so even this ends with 0.
-        print_stopped(std::cout, error.what());
+        print_stopped(error.what());
     }
     release_interrupts();  // after a stop, too: an interrupt that arrived still ends the run
     return 0;

@@ -1,5 +1,8 @@
 #include "front/messages.h"
 
+#include <cstdio>
+#include <iostream>
+
 #include "formats/texture_formats.h"
 #include "table/texture_table.h"
 
@@ -401,8 +404,12 @@ void print_waiting(std::ostream& out, const std::string& name) {
     print_line(out, "Waiting for " + name + ": another program is using it");
 }
 
-void print_stopped(std::ostream& out, const char* what) {
-    print_line(out, std::string("Texmonger stopped: ") + what);
+void print_stopped(const char* what) {
+    std::cout.flush();  // whatever it holds comes first
+    std::fputs("Texmonger stopped: ", stdout);
+    std::fputs(what, stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
 }
 
 void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,

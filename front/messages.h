@@ -32,7 +32,8 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault);
 void print_palette_warning(std::ostream& out, const std::string& igb, const std::string& image);
 // While another program holds a file of the run.
 void print_waiting(std::ostream& out, const std::string& name);
-// A run that an unexpected error (such as memory running out) stopped.
-void print_stopped(std::ostream& out, const char* what);
+// A run that an unexpected error (such as memory running out) stopped. Written through C's
+// stdio without allocating, since std::cout itself may be what could not be set up.
+void print_stopped(const char* what);
 void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,
                         const std::string& image);

@@ -9,11 +9,10 @@
 #include "templates/template_tool.h"
 
 int main(int argc, char** argv) {
-    prepare_file_system();
-    prepare_console();
-    const std::vector<std::string> arguments = program_arguments(argc, argv);
-    try {
-        return run_template_tool(arguments, std::cout);
+    try {  // all of it, so that even memory running out at the start ends as a message
+        prepare_file_system();
+        prepare_console();
+        return run_template_tool(program_arguments(argc, argv), std::cout);
     } catch (const std::exception& error) {
         print_templates_stopped(std::cout, error.what());
         return 1;

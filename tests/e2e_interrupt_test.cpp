@@ -85,22 +85,52 @@ protected:
     }
 };
 
+// Stops a run of the fault-injection build at a chosen read until the test has sent its
+// signal, so that every run is caught at the same point.
+class HeldRead {
+public:
+    HeldRead(ScopedEnvironment& environment, const fs::path& folder, const std::string& file,
+             std::uint64_t offset)
+        : sync_(folder.string() + "-sync") {
+        fs::create_directories(sync_);
+        environment.set("TEXMONGER_BLOCK_READ",
+                        file + ":" + std::to_string(offset) + ":" + (sync_ / "go").string());
+    }
+    ~HeldRead() { fs::remove_all(sync_); }
+    // Waits until the run is held at its read, sends the signal, and lets the run go on.
+    bool signal_there(const RunningTool& tool, int signal_number) const {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!fs::exists(sync_ / "go.waiting") && still_running(tool) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(200us);
+        }
+        const bool held = fs::exists(sync_ / "go.waiting");
+        kill(tool.pid, signal_number);
+        std::this_thread::sleep_for(20ms);  // the signal is delivered before the read goes on
+        write_file(sync_ / "go", "");
+        return held;
+    }
+
+private:
+    fs::path sync_;
+};
+
 TEST_F(Interrupt, ADecompileStoppedBySignalLeavesNoTemporaryFileAndKeepsTheOldImage) {
+    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
+    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
+    ScopedEnvironment environment;
+    environment.set("TEXMONGER_EXE", exe);
     write("Texmonger.cfg", "big.igb ragb 8192 4096 0 .\n");
     write("big.igb", "");
     fs::resize_file(path("big.igb"), kBigBytes);  // sparse: read fast
     write("81924096.bmp", test_images::bmp_header(8192, 4096));
     write("big.bmp", "BM, an older image");
+    // Held at its third piece of the IGB file: two are in the new image already.
+    const HeldRead held(environment, folder_, "big.igb", 2 * kMiB + 1);
     RunningTool tool = start_tool(folder_, {"-xdds", "big.igb", "big.bmp"});
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!has_temporary_file(listing()) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(200us);
-    }
-    const bool running = still_running(tool);
-    kill(tool.pid, SIGINT);
+    ASSERT_TRUE(held.signal_there(tool, SIGINT));
     int status = 0;
     const std::string out = finish_tool(tool, status);
-    if (!running) GTEST_SKIP() << "the Decompile ended before the signal: not tested";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_EQ(out, "");
     EXPECT_EQ(listing(),
@@ -109,40 +139,41 @@ TEST_F(Interrupt, ADecompileStoppedBySignalLeavesNoTemporaryFileAndKeepsTheOldIm
 }
 
 TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
+    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
+    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
     struct Case {
         int signal_number;
-        std::chrono::microseconds delay;
+        std::uint64_t held_at;  // the byte of the image whose read is held
+        bool patched;           // the patch had begun: it runs to its end
     };
-    const Case cases[] = {{SIGINT, 2ms},   {SIGINT, 30ms},   {SIGINT, 100ms},
-                          {SIGTERM, 50ms}, {SIGTERM, 150ms}, {SIGHUP, 60ms}};
+    const Case cases[] = {
+        {SIGINT, 10, false},  // its header: before the first write, the run ends at once
+        {SIGTERM, 10, false},       {SIGINT, 3 * kMiB, true},  // inside the patch
+        {SIGTERM, 60 * kMiB, true}, {SIGHUP, 100 * kMiB, true},
+    };
     const std::string old_igb = pattern_bytes(1024, 2);
-    int tested = 0;
+    write_big(path("big.dds"), test_images::dds_header("DXT5", 8192, 16384));
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.signal_number) + " after " + std::to_string(c.delay.count()) +
-                     " us");
+        SCOPED_TRACE(std::to_string(c.signal_number) + " at " + std::to_string(c.held_at));
+        ScopedEnvironment environment;
+        environment.set("TEXMONGER_EXE", exe);
         write("Texmonger.cfg", "big.igb dxt5 8192 16384 1024 .\n");
         write("big.igb", old_igb);
-        write_big(path("big.dds"), test_images::dds_header("DXT5", 8192, 16384));
+        const HeldRead held(environment, folder_, "big.dds", c.held_at);
         RunningTool tool = start_tool(folder_, {"big.igb", "big.dds"});
-        std::this_thread::sleep_for(c.delay);
-        const bool running = still_running(tool);
-        kill(tool.pid, c.signal_number);
+        ASSERT_TRUE(held.signal_there(tool, c.signal_number));
         int status = 0;
         const std::string out = finish_tool(tool, status);
-        if (!running || WIFEXITED(status)) continue;  // finished first: not tested
-        ++tested;
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << status;
-        if (read("big.igb") == old_igb) {
-            EXPECT_EQ(out, "");  // stopped before its first write
-        } else {
+        if (c.patched) {
             EXPECT_TRUE(holds_big(path("big.igb"), old_igb));
             EXPECT_EQ(out, compiled("big.igb", "big.dds"));
+        } else {
+            EXPECT_EQ(read("big.igb"), old_igb);
+            EXPECT_EQ(out, "");
         }
         EXPECT_FALSE(has_temporary_file(listing()));
     }
-    std::printf("%d of %zu Compiles were still running at their signal\n", tested,
-                std::size(cases));
-    if (tested == 0) GTEST_SKIP() << "every Compile ended before its signal: not tested";
 }
 
 // Whether the process has `signal_number` ignored, as /proc shows it.
@@ -234,11 +265,8 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
                 run.out.find("Texmonger stopped: std::bad_alloc") != std::string::npos;
             stopped += stopped_here ? 1 : 0;
             clean_in_a_row = !stopped_here && run.out == c.report ? clean_in_a_row + 1 : 0;
-            // An allocation of the C++ runtime's own start-up, before main, cannot be caught:
-            // such a run aborts having printed and written nothing.
-            const bool before_main = run.status == -1 && run.out.empty();
-            EXPECT_TRUE(run.status == 0 || before_main);
-            EXPECT_TRUE(stopped_here || run.out == c.report || before_main) << run.out;
+            EXPECT_EQ(run.status, 0);
+            EXPECT_TRUE(stopped_here || run.out == c.report) << run.out;
             EXPECT_FALSE(has_temporary_file(listing()));
             const std::string a_bmp = read("a.bmp");
             const std::string a_igb = read("a.igb");
@@ -377,6 +405,27 @@ TEST_F(Interrupt, AFailedFlushIsAWriteFault) {
         EXPECT_EQ(read("a.igb") != igb, c.igb_changed);
         EXPECT_FALSE(has_temporary_file(listing()));
     }
+}
+
+// A write that puts half its bytes on the disk and then meets a full disk: the half counts
+// as a change, and the grown IGB file is cut back to its old length.
+TEST_F(Interrupt, AShortWriteThenAFullDiskSaysWhatItCost) {
+    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
+    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
+    ScopedEnvironment environment;
+    environment.set("TEXMONGER_EXE", exe);
+    environment.set("TEXMONGER_SHORT_WRITE", "a.igb");
+    const std::string igb = pattern_bytes(3000, 1);
+    write("Texmonger.cfg", "a.igb dxt5 64 64 2000 .\n");  // the block runs past the end
+    write("a.igb", igb);
+    write("x.dds", test_images::dds_header("DXT5", 64, 64) + pattern_bytes(4096, 2));
+    EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out,
+              "\nCould not write a.igb\nNo space left on device\n"
+              "a.igb may be partly patched; restore it from your backup\n");
+    const std::string after = read("a.igb");
+    EXPECT_EQ(after.size(), igb.size());
+    EXPECT_EQ(after.substr(0, 2000), igb.substr(0, 2000));
+    EXPECT_NE(after, igb);
 }
 
 }  // namespace

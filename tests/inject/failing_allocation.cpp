@@ -1,6 +1,7 @@
-// Linked into a test build of Texmonger only. The allocation whose number is given by
-// TEXMONGER_FAIL_ALLOCATION (counted from 1) fails with std::bad_alloc, so a test can stop
-// a run at every allocation in turn and look at what it left behind.
+// Linked into a test build of Texmonger only, with -Wl,--wrap=main. The allocation whose
+// number is given by TEXMONGER_FAIL_ALLOCATION (counted from 1, from the start of main)
+// fails with std::bad_alloc, so a test can stop a run at every allocation in turn and look
+// at what it left behind. Allocations of the C++ runtime's own start-up are not counted.
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -8,6 +9,7 @@
 namespace {
 
 long g_allocations = 0;
+bool g_in_main = false;
 
 long failing_allocation() {
     static const long number = [] {
@@ -18,7 +20,7 @@ long failing_allocation() {
 }
 
 void* allocate(std::size_t size, std::size_t alignment) {
-    if (++g_allocations == failing_allocation()) throw std::bad_alloc();
+    if (g_in_main && ++g_allocations == failing_allocation()) throw std::bad_alloc();
     size = size == 0 ? 1 : size;
     void* memory =
         alignment > alignof(std::max_align_t)
@@ -29,6 +31,15 @@ void* allocate(std::size_t size, std::size_t alignment) {
 }
 
 }  // namespace
+
+// The linker's --wrap=main gives these names; they cannot be others.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" int __real_main(int argc, char** argv);
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" int __wrap_main(int argc, char** argv) {
+    g_in_main = true;
+    return __real_main(argc, argv);
+}
 
 void* operator new(std::size_t size) { return allocate(size, 0); }
 void* operator new[](std::size_t size) { return allocate(size, 0); }
