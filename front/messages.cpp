@@ -400,6 +400,10 @@ void print_palette_warning(std::ostream& out, const std::string& igb, const std:
                         "'s palette had other alpha values; an image editor may have dropped them");
 }
 
+void print_backup_kept(std::ostream& out, const std::string& image, const std::string& backup) {
+    print_line(out, image + "'s old copy is kept as " + backup);
+}
+
 void print_waiting(std::ostream& out, const std::string& name) {
     print_line(out, "Waiting for " + name + ": another program is using it");
 }

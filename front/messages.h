@@ -30,6 +30,8 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
 void print_transfer_fault(std::ostream& out, const TransferFault& fault);
 // Before the report of a ps2 Compile whose image's palette lost its alpha values.
 void print_palette_warning(std::ostream& out, const std::string& igb, const std::string& image);
+// After a Decompile whose old image's copy could not be deleted (Windows).
+void print_backup_kept(std::ostream& out, const std::string& image, const std::string& backup);
 // While another program holds a file of the run.
 void print_waiting(std::ostream& out, const std::string& name);
 // A run that an unexpected error (such as memory running out) stopped. Written through C's

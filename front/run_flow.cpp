@@ -97,6 +97,9 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         print_transfer_fault(console.out, *outcome.fault);
     } else {
         print_final_report(console.out, mode, run.igb, run.image);
+        if (!outcome.kept_backup.empty()) {
+            print_backup_kept(console.out, run.image, outcome.kept_backup);
+        }
     }
     release_interrupts();  // an interrupt held during the transfer ends the run here
     end_run(console, run.interactive);

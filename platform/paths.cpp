@@ -1,9 +1,9 @@
 #include "platform/paths.h"
 
 bool finish_beside(FileStream& file, const std::string& temp_name, const std::string& target,
-                   bool keep, bool* refused) {
+                   bool keep, ReplaceNotes* notes) {
     const bool closed = close_stream(file);
-    if (keep && closed && replace_file(temp_name, target, refused)) {
+    if (keep && closed && replace_file(temp_name, target, notes)) {
         return true;
     }
     remove_file(temp_name);

@@ -27,18 +27,27 @@ enum class ImageReplacement {
 [[nodiscard]] std::string final_target(const std::string& name);
 [[nodiscard]] ImageReplacement image_replacement(const std::string& target);
 
+// What a replace_file has to tell besides its success.
+struct ReplaceNotes {
+    // The system refused the move for want of a right (a sticky folder, say), while the
+    // file itself may still be writable.
+    bool refused = false;
+    // Windows: the old file's backup, which could not be deleted afterwards.
+    std::string kept_backup;
+};
+
 // Moves a finished file onto `target`, replacing the file there; on failure the file at
-// `target` is as it was. `refused` is set when the system refused the move for want of a
-// right (a sticky folder, say) while the file itself may still be writable.
+// `target` is as it was.
 [[nodiscard]] bool replace_file(const std::string& finished, const std::string& target,
-                                bool* refused = nullptr);
+                                ReplaceNotes* notes = nullptr);
 void remove_file(const std::string& name);
 
 // Ends a file made by create_beside: closes it and, when `keep` is set and everything
 // before the close succeeded, moves it onto `target`. Otherwise it is removed, so no
 // half-written file is left. True when `target` now holds the finished file.
 [[nodiscard]] bool finish_beside(FileStream& file, const std::string& temp_name,
-                                 const std::string& target, bool keep, bool* refused = nullptr);
+                                 const std::string& target, bool keep,
+                                 ReplaceNotes* notes = nullptr);
 
 // Makes a rename in the folder of `name` last through a power cut, where the system needs
 // that (POSIX: the folder is flushed). Best effort: a folder that cannot be flushed is

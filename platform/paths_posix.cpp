@@ -61,9 +61,9 @@ bool same_file(const std::string& first, const std::string& second) {
            a.st_ino == b.st_ino;
 }
 
-bool replace_file(const std::string& finished, const std::string& target, bool* refused) {
+bool replace_file(const std::string& finished, const std::string& target, ReplaceNotes* notes) {
     const bool moved = std::rename(finished.c_str(), target.c_str()) == 0;
-    if (refused != nullptr) *refused = !moved && (errno == EACCES || errno == EPERM);
+    if (notes != nullptr) notes->refused = !moved && (errno == EACCES || errno == EPERM);
     return moved;
 }
 

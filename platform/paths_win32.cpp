@@ -154,9 +154,28 @@ void restore_from_backup(const std::wstring& target, const std::wstring& backup)
 
 }  // namespace
 
-bool replace_file(const std::string& finished, const std::string& target, bool* refused) {
+namespace {
+
+// A backup name of this run's own, made as an empty file so that no other file is taken
+// for it: "<finished>.old", or with a number before ".old" when that name is taken.
+std::wstring own_backup_name(const std::wstring& finished) {
+    for (int number = 0; number < 100; ++number) {
+        const std::wstring name =
+            finished + (number == 0 ? L"" : L"." + std::to_wstring(number)) + L".old";
+        const HANDLE made = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (made != INVALID_HANDLE_VALUE) {
+            CloseHandle(made);
+            return name;
+        }
+    }
+    return finished + L".old";
+}
+
+}  // namespace
+
+bool replace_file(const std::string& finished, const std::string& target, ReplaceNotes* notes) {
     // Access denied is retried as the mark of a scanner holding the file (busy_retry.h).
-    if (refused != nullptr) *refused = false;
     const std::wstring wide_target = wide_name(target);
     const std::wstring wide_finished = wide_name(finished);
     if (GetFileAttributesW(wide_target.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -167,7 +186,7 @@ bool replace_file(const std::string& finished, const std::string& target, bool* 
     // ReplaceFileW keeps the old image's attributes and permissions. Through a backup name,
     // a replace that fails halfway never loses the old image: it is moved back before any
     // retry, so every attempt starts from the old image under its own name.
-    const std::wstring backup = wide_finished + L".old";
+    const std::wstring backup = own_backup_name(wide_finished);
     const bool replaced = retry_while_busy([&]() -> unsigned long {
         if (ReplaceFileW(wide_target.c_str(), wide_finished.c_str(), backup.c_str(),
                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
@@ -177,8 +196,15 @@ bool replace_file(const std::string& finished, const std::string& target, bool* 
         restore_from_backup(wide_target, backup);
         return error;
     });
-    if (replaced) {
-        remove_file(utf8_name(backup));
+    WIN32_FILE_ATTRIBUTE_DATA left{};
+    const bool backup_left =
+        GetFileAttributesExW(backup.c_str(), GetFileExInfoStandard, &left) != 0;
+    const bool placeholder = backup_left && left.nFileSizeLow == 0 && left.nFileSizeHigh == 0;
+    // After a failure the backup may hold the only old copy: only the empty placeholder goes.
+    if (backup_left && (replaced || placeholder)) remove_file(utf8_name(backup));
+    if (replaced && notes != nullptr &&
+        GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        notes->kept_backup = utf8_name(backup);  // still held after the retries: say where
     }
     return replaced;
 }

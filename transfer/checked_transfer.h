@@ -39,6 +39,7 @@ struct CheckedTransfer {
     Source header_file;  // the template (Decompile) or the image (Compile), its header read
     // Compile: an existing IGB file, opened for patching and locked before the first check.
     FileStream patch_target;
+    std::string kept_backup;  // Decompile on Windows: the old image's copy that stayed
     std::vector<Copy> copies;
     ImageHeader header;
     std::uint64_t data_start = 0;

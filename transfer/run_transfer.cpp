@@ -174,6 +174,7 @@ TransferOutcome carry_out(const TransferPlan& plan, CheckedTransfer& checked) {
     TransferOutcome outcome;
     outcome.fault = plan.mode == RunMode::Decompile ? write_new_image(plan, checked, buffer)
                                                     : patch_igb(plan, checked, buffer);
+    outcome.kept_backup = checked.kept_backup;
     return outcome;
 }
 

@@ -48,4 +48,6 @@ struct TransferOutcome {
     std::optional<TransferFault> fault;
     // A ps2 Compile whose image's texels use only opaque colours, where the IGB's used others.
     bool palette_alpha_dropped = false;
+    // Windows: the replaced image's old copy, which could not be deleted; empty otherwise.
+    std::string kept_backup;
 };

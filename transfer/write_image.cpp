@@ -44,8 +44,10 @@ std::optional<TransferFault> build_beside(const TransferPlan& plan, CheckedTrans
     if (!fault && !flush_stream(image.stream)) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image, image.stream.error);
     }
-    const bool placed =
-        finish_beside(image.stream, image.temp_name, target, !fault, &how.move_refused);
+    ReplaceNotes notes;
+    const bool placed = finish_beside(image.stream, image.temp_name, target, !fault, &notes);
+    how.move_refused = notes.refused;
+    checked.kept_backup = notes.kept_backup;
     image.settled = true;  // moved into place, or removed by finish_beside
     if (placed) {
         flush_folder_of(target);
