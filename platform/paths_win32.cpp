@@ -160,8 +160,9 @@ namespace {
 // for it: "<finished>.old", or with a number before ".old" when that name is taken.
 std::wstring own_backup_name(const std::wstring& finished) {
     for (int number = 0; number < 100; ++number) {
-        const std::wstring name =
-            finished + (number == 0 ? L"" : L"." + std::to_wstring(number)) + L".old";
+        std::wstring name = finished;
+        if (number != 0) name += L"." + std::to_wstring(number);
+        name += L".old";
         const HANDLE made = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (made != INVALID_HANDLE_VALUE) {

@@ -432,7 +432,7 @@ TEST_F(Safety, AFaultAfterTheFirstPatchedByteSaysSo) {
 // 512) or on a full disk, changed the file already: that is said too.
 TEST_F(Safety, AShortFirstWriteIsAChange) {
     if (windows_runner()) GTEST_SKIP() << "a POSIX file-size limit";
-    constexpr std::uint64_t kLimit = 512 * 1024;
+    constexpr std::uint64_t kLimit = std::uint64_t{512} * 1024;
     const std::string igb = pattern_bytes(2 << 20, 1);
     write("b.igb", igb);
     write("Texmonger.cfg", "b.igb ragb 512 512 0 .\n");
