@@ -505,7 +505,9 @@ TEST_F(Safety, ALineOver64KiBEndsTheLookup) {
     EXPECT_EQ(run.out,
               "CFG file improperly configured\nLine 2 of Texmonger.cfg is longer than "
               "64 KiB; each line is an IGB name, one space and its fields\n");
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's own shadow memory is larger than this
     EXPECT_LT(run.peak_kib, 10 * 1024);
+#endif
     EXPECT_EQ(run_tool(folder_, {}, "", 2, 0, Program::Templates).out,
               "Written: 88dxt1.dds\nTexmonger.cfg line 2: CFG file improperly configured: Line 2 "
               "of Texmonger.cfg is longer than 64 KiB; each line is an IGB name, one space and its "
