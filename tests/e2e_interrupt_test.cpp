@@ -87,6 +87,17 @@ protected:
 
 // Stops a run of the fault-injection build at a chosen read until the test has sent its
 // signal, so that every run is caught at the same point.
+constexpr const char* kNoFaultInjection = "no fault-injection build here (sanitizers)";
+
+// Runs the fault-injection build of Texmonger for as long as `environment` lives; false
+// where there is none.
+bool use_fault_injection(ScopedEnvironment& environment) {
+    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
+    if (exe.empty()) return false;
+    environment.set("TEXMONGER_EXE", exe);
+    return true;
+}
+
 class HeldRead {
 public:
     HeldRead(ScopedEnvironment& environment, const fs::path& folder, const std::string& file,
@@ -116,10 +127,8 @@ private:
 };
 
 TEST_F(Interrupt, ADecompileStoppedBySignalLeavesNoTemporaryFileAndKeepsTheOldImage) {
-    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
-    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
     ScopedEnvironment environment;
-    environment.set("TEXMONGER_EXE", exe);
+    if (!use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
     write("Texmonger.cfg", "big.igb ragb 8192 4096 0 .\n");
     write("big.igb", "");
     fs::resize_file(path("big.igb"), kBigBytes);  // sparse: read fast
@@ -139,8 +148,7 @@ TEST_F(Interrupt, ADecompileStoppedBySignalLeavesNoTemporaryFileAndKeepsTheOldIm
 }
 
 TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
-    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
-    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
+    if (std::string(TEXMONGER_FAULT_INJECTION_EXE).empty()) GTEST_SKIP() << kNoFaultInjection;
     struct Case {
         int signal_number;
         std::uint64_t held_at;  // the byte of the image whose read is held
@@ -156,7 +164,7 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.signal_number) + " at " + std::to_string(c.held_at));
         ScopedEnvironment environment;
-        environment.set("TEXMONGER_EXE", exe);
+        (void)use_fault_injection(environment);
         write("Texmonger.cfg", "big.igb dxt5 8192 16384 1024 .\n");
         write("big.igb", old_igb);
         const HeldRead held(environment, folder_, "big.dds", c.held_at);
@@ -223,10 +231,8 @@ TEST_F(Interrupt, ASignalIgnoredAtTheStartStaysIgnored) {
 
 // Every allocation of a run fails in turn, in a build of Texmonger made for it.
 TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
-    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
-    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
     ScopedEnvironment environment;
-    environment.set("TEXMONGER_EXE", exe);
+    if (!use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
     const std::string igb = pattern_bytes(3000, 5);
     const std::string header = test_images::bmp_header(16, 16);
     const std::string image = test_images::headed(header, pattern_bytes(54 + 4 * 256, 6));
@@ -286,10 +292,8 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
 // A read that fails partway: nothing that was not read is written, and a Compile that had
 // patched bytes already says so.
 TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
-    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
-    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
     ScopedEnvironment environment;
-    environment.set("TEXMONGER_EXE", exe);
+    if (!use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
     const std::size_t texels = 3 * kMiB;  // three pieces of the copy
     const std::string igb = pattern_bytes(texels + 1000, 1);
     const std::string image = test_images::headed(test_images::dds_header("DXT5", 1024, 3072),
@@ -357,10 +361,8 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
 // Finished work is on the disk before it is reported, and before a new image takes the old
 // one's place: a flush that fails is a write fault, and the old image stays.
 TEST_F(Interrupt, AFailedFlushIsAWriteFault) {
-    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
-    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
     ScopedEnvironment environment;
-    environment.set("TEXMONGER_EXE", exe);
+    if (!use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
     environment.set("TEXMONGER_FSYNC_LOG", path("fsync.log").string());
     const std::string header = test_images::dds_header("DXT1", 8, 8);
     const std::string igb = pattern_bytes(4096, 1);
@@ -410,10 +412,8 @@ TEST_F(Interrupt, AFailedFlushIsAWriteFault) {
 // A write that puts half its bytes on the disk and then meets a full disk: the half counts
 // as a change, and the grown IGB file is cut back to its old length.
 TEST_F(Interrupt, AShortWriteThenAFullDiskSaysWhatItCost) {
-    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
-    if (exe.empty()) GTEST_SKIP() << "no fault-injection build here (sanitizers)";
     ScopedEnvironment environment;
-    environment.set("TEXMONGER_EXE", exe);
+    if (!use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
     environment.set("TEXMONGER_SHORT_WRITE", "a.igb");
     const std::string igb = pattern_bytes(3000, 1);
     write("Texmonger.cfg", "a.igb dxt5 64 64 2000 .\n");  // the block runs past the end
