@@ -24,10 +24,10 @@ TableFault shape_fault(EntryShape shape) {
     return fault;
 }
 
-// Where a stuck list stalled: R starts with a space, follows a dot, or ends without one.
-FieldListCause stall_cause(std::string_view rest, std::string_view last_field) {
+// Where a stuck list stalled: R starts with a space, comes after a dot, or ends without one.
+FieldListCause stall_cause(std::string_view rest, bool after_dot) {
     if (!rest.empty() && rest[0] == ' ') return FieldListCause::TwoSpaces;
-    if (last_field == "." || rest[0] == '.') return FieldListCause::TextAfterDot;
+    if (after_dot || rest[0] == '.') return FieldListCause::TextAfterDot;
     return FieldListCause::NoSpaceAtEnd;
 }
 
@@ -140,13 +140,15 @@ ParsedEntry parse_triples(TextureFormat format, std::string_view fields) {
     int slot = 0;  // 0 width, 1 height, 2 offset
     std::string_view field;
     std::optional<FieldListCause> stalled;
+    bool after_dot = false;  // a lone "." was taken as a field: what follows is after it
     std::optional<TableFault> bad_number;
     while (!rest.empty() && rest != "." && passes != kPassLimit) {
         ++passes;
         if (!take_field(rest, field)) {
-            if (!stalled) stalled = stall_cause(rest, field);
+            if (!stalled) stalled = stall_cause(rest, after_dot);
             continue;  // R is stuck; the remaining passes run out
         }
+        after_dot = after_dot || field == ".";
         if (slot == 0) {
             entry.width_texts.emplace_back(field);
             entry.widths.push_back(take_number(field, bad_number));

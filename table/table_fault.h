@@ -85,4 +85,5 @@ struct TableFault {
 struct ParsedEntry {
     TextureEntry entry;
     std::optional<TableFault> fault;
+    std::string image_name;  // the image the line names, if any
 };

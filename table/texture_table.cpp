@@ -276,25 +276,52 @@ TableFault line_too_long(std::size_t number) {
     return fault;
 }
 
+std::string_view take_image_name(std::string_view& fields) {
+    const std::size_t space = fields.rfind(' ');
+    if (space == std::string_view::npos || space < 2 || fields.substr(space - 2, 2) != " .") {
+        return {};
+    }
+    const std::string_view image = fields.substr(space + 1);
+    if (image.empty() || image == ".") return {};
+    fields.remove_suffix(image.size() + 1);  // the field list ends with its dot again
+    return image;
+}
+
+std::string_view image_name_of(std::string_view rest) {
+    const std::size_t space = rest.find(' ');
+    if (space == std::string_view::npos) return {};
+    std::string_view fields = rest.substr(space + 1);
+    return take_image_name(fields);
+}
+
 std::optional<TableFault> find_texture_line(TextureTable& table, std::string_view igb_name,
                                             std::string& rest, std::string_view image_name) {
     std::string_view line;
     std::string_view name;
     std::string_view after_name;
+    bool found = false;  // a line for the IGB file: `rest` holds the first one's text
     for (std::size_t number = 1; read_table_line(table, line); ++number) {
+        // After the first line for the IGB file, lines are only looked through for one that
+        // names the run's image; their faults change nothing.
         if (table_line_too_long(table)) {
+            if (found) break;
             return line_too_long(number);
         }
         if (!split_table_line(line, name, after_name)) {
+            if (found) continue;
             TableFault fault = table_fault(TableFaultKind::NoSpace);
             fault.line_number = number;
             return fault;
         }
-        if (name == igb_name) {
+        if (name != igb_name) continue;
+        if (!found) rest.assign(after_name);
+        found = true;
+        if (!image_name.empty() && image_name_of(after_name) == image_name) {
             rest.assign(after_name);
             return std::nullopt;
         }
     }
+    if (found) return std::nullopt;
     return not_found(table.reader.get(), near_misses(table, igb_name, image_name));
 }
 
@@ -337,13 +364,17 @@ ParsedEntry parse_texture_line(std::string_view rest) {
     if ((parsed.fault = keyword.fault)) {
         return parsed;
     }
+    std::string_view fields = keyword.fields;
+    parsed.image_name = std::string(take_image_name(fields));
     if (keyword.format == TextureFormat::Ps2) {
-        parsed.entry = parse_ps2_fields(keyword.fields, &parsed.fault);
+        parsed.entry = parse_ps2_fields(fields, &parsed.fault);
         if (parsed.fault) {
             return parsed;
         }
     } else {
-        parsed = parse_triples(keyword.format, keyword.fields);
+        std::string image_name = std::move(parsed.image_name);
+        parsed = parse_triples(keyword.format, fields);
+        parsed.image_name = std::move(image_name);
         if (parsed.fault) {
             return parsed;
         }

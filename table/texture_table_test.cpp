@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -119,6 +120,31 @@ TEST(ReadTableLine, ALineOver64KiBStopsTheReading) {
     EXPECT_TRUE(table_line_too_long(table));
     EXPECT_LE(line.size(), std::size_t{128} * 1024);
     EXPECT_FALSE(read_table_line(table, line));
+}
+
+// An image name is one word after the final dot, and only that: what is left parses as any
+// other field list.
+TEST(TakeImageName, TakesOneWordAfterTheFinalDot) {
+    const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
+        {"256 256 4096 . skin.dds", "skin.dds", "256 256 4096 ."},
+        {"128 128 64 1088 . p.dds", "p.dds", "128 128 64 1088 ."},
+        {"256 256 4096 .", "", "256 256 4096 ."},
+        {"256 256 4096 . a b", "", "256 256 4096 . a b"},
+        {"256 256 4096 . .", "", "256 256 4096 . ."},
+        {"256 256 4096 . ", "", "256 256 4096 . "},
+        {". skin.dds", "", ". skin.dds"},
+        {"256 256 4096 skin.dds", "", "256 256 4096 skin.dds"},
+    };
+    for (const auto& [fields, image, left] : cases) {
+        SCOPED_TRACE(fields);
+        std::string_view rest = fields;
+        EXPECT_EQ(take_image_name(rest), image);
+        EXPECT_EQ(rest, left);
+    }
+    const ParsedEntry parsed = parse_texture_line("dxt1 256 256 4096 . skin.dds");
+    EXPECT_FALSE(parsed.fault);
+    EXPECT_EQ(parsed.image_name, "skin.dds");
+    EXPECT_EQ(parsed.entry.offsets, (std::vector<std::uint32_t>{4096}));
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
         {"a.igb dxt1 8 8 0\n",
          kConfigured + "The line for a.igb has no space after its last field\n"},
         {"a.igb dxt1 8  8 0 .\n", kConfigured + "The line for a.igb has two spaces in a row\n"},
-        {"a.igb dxt1 8 8 0 . x\n",
+        {"a.igb dxt1 8 8 0 . x y\n",
          kConfigured + "The line for a.igb has text after its final dot\n"},
         {"a.igb dxt1 8 8 0 .x\n",
          kConfigured + "The line for a.igb has text after its final dot\n"},
@@ -254,6 +254,68 @@ TEST_F(TableFaults, LinesAfterTheMatchAndCrLfPlayNoPart) {
         EXPECT_EQ(run.out, decompiled("a.igb", "a.dds"));
         EXPECT_EQ(read("a.dds"), header + read("a.igb").substr(16, 32));
     }
+}
+
+// Several textures of one IGB file: a line may name its image after its final dot, and the
+// line that names the run's image is the one used.
+TEST_F(TableFaults, ALineThatNamesTheImageIsUsedForIt) {
+    struct NamedCase {
+        std::string cfg;
+        std::string image;
+        std::string used;  // the template whose header the new image got
+    };
+    const std::vector<NamedCase> cases = {
+        {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 . skin.dds\n", "skin.dds", "44dxt5.dds"},
+        {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 . skin.dds\n", "sky.dds", "88dxt1.dds"},
+        // No line names it: the first line for the IGB file, as always.
+        {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 . skin.dds\n", "other.dds", "88dxt1.dds"},
+        {"a.igb dxt1 8 8 16 .\na.igb dxt5 4 4 48 . skin.dds\n", "skin.dds", "44dxt5.dds"},
+        // After the first line for the IGB file, a broken line changes nothing.
+        {"a.igb dxt1 8 8 16 .\nbroken\n\na.igb dxt5 4 4 48 . skin.dds\n", "skin.dds", "44dxt5.dds"},
+        {"a.igb dxt1 8 8 16 .\na.igb dxt9 4 4 48 . skin.dds\n", "skin.dds", ""},
+        // A ps2 line names its image the same way.
+        {"a.igb dxt1 8 8 16 .\na.igb ps2 4 4 100 2000 . pal.dds\n", "pal.dds", "44.dds"},
+    };
+    write("a.igb", pattern_bytes(4096, 4));
+    write("88dxt1.dds", test_images::dds_header("DXT1", 8, 8));
+    write("44dxt5.dds", test_images::dds_header("DXT5", 4, 4));
+    write("44.dds", test_images::dds_header("ps2", 4, 4));
+    for (const NamedCase& c : cases) {
+        SCOPED_TRACE(c.cfg + " | " + c.image);
+        write("Texmonger.cfg", c.cfg);
+        std::filesystem::remove(path(c.image));
+        const ToolRun run = texmonger({"-xdds", "a.igb", c.image});
+        if (c.used.empty()) {
+            EXPECT_EQ(run.out,
+                      "CFG file improperly setup\nThe line for a.igb has dxt9 where dxt1, "
+                      "dxt3, dxt5, ps2 or ragb belongs (lower or upper case)\n");
+            continue;
+        }
+        EXPECT_EQ(run.out, decompiled("a.igb", c.image));
+        EXPECT_EQ(read(c.image).substr(0, 128), read(c.used));
+    }
+}
+
+// Two textures of one IGB file, decompiled, edited and compiled by their image names: each
+// Compile changes its own texture's bytes only.
+TEST_F(TableFaults, TwoTexturesOfOneIgbLeaveEachOthersBytesAlone) {
+    const std::string igb = pattern_bytes(4096, 5);
+    write("a.igb", igb);
+    write("Texmonger.cfg", "a.igb dxt1 8 8 16 . sky.dds\na.igb ragb 4 2 1000 . skin.bmp\n");
+    write("88dxt1.dds", test_images::dds_header("DXT1", 8, 8));
+    write("42.bmp", test_images::bmp_header(4, 2));
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "sky.dds"}).out, decompiled("a.igb", "sky.dds"));
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "skin.bmp"}).out, decompiled("a.igb", "skin.bmp"));
+    EXPECT_EQ(read("sky.dds").size(), 128u + 32u);
+    EXPECT_EQ(read("skin.bmp").size(), 54u + 32u);
+    write("sky.dds", test_images::dds_header("DXT1", 8, 8) + std::string(32, 's'));
+    write("skin.bmp", test_images::bmp_header(4, 2) + std::string(32, 'k'));
+    ASSERT_EQ(texmonger({"a.igb", "sky.dds"}).out, compiled("a.igb", "sky.dds"));
+    ASSERT_EQ(texmonger({"a.igb", "skin.bmp"}).out, compiled("a.igb", "skin.bmp"));
+    std::string expected = igb;
+    expected.replace(16, 32, std::string(32, 's'));
+    expected.replace(1000, 32, std::string(32, 'k'));  // swapped 'k's are 'k's
+    EXPECT_EQ(read("a.igb"), expected);
 }
 
 }  // namespace
