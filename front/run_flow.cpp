@@ -29,6 +29,7 @@ void end_run(const RunConsole& console, bool interactive) {
     if (interactive) {
         print_prompt(console.out, kPressAKey);
         console.wait_for_key();
+        print_line(console.out, "");  // so that the shell's prompt starts a line of its own
     }
 }
 

@@ -53,11 +53,11 @@ struct FlowCase {
 // The end-of-run rule: the pause exactly once in an interactive run, after every ending.
 TEST_F(RunFlow, PausesOnceExactlyWhenInteractive) {
     const std::vector<FlowCase> cases = {
-        {{}, "1 a.igb a.dds", 1, "Decompiled a.igb to a.dds\n\nPress a key to quit"},
-        {{}, "7", 1, "Not a valid entry.\nPress a key to quit"},
-        {{}, "", 1, "Not a valid entry.\nPress a key to quit"},
-        {{}, "1 bad.igb a.dds", 1, "(lower or upper case)\nPress a key to quit"},
-        {{}, "0 a.igb missing.dds", 1, "such file or directory\nPress a key to quit"},
+        {{}, "1 a.igb a.dds", 1, "Decompiled a.igb to a.dds\n\nPress a key to quit\n"},
+        {{}, "7", 1, "Not a valid entry.\nPress a key to quit\n"},
+        {{}, "", 1, "Not a valid entry.\nPress a key to quit\n"},
+        {{}, "1 bad.igb a.dds", 1, "(lower or upper case)\nPress a key to quit\n"},
+        {{}, "0 a.igb missing.dds", 1, "such file or directory\nPress a key to quit\n"},
         {{"-xdds", "a.igb", "a.dds"}, "", 0, "Decompiled a.igb to a.dds\n\n"},
         {{"-xdds", "bad.igb", "a.dds"}, "", 0, "(lower or upper case)\n"},
         {{"a.igb", "missing.dds"},

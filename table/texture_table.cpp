@@ -358,6 +358,25 @@ ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name,
     return parse_texture_line(rest);
 }
 
+bool read_entry_line(TextureTable& table, TableLine& line) {
+    std::string_view text;
+    if (!read_table_line(table, text)) return false;
+    ++line.number;
+    line.igb.clear();
+    line.parsed = ParsedEntry{};
+    std::string_view igb;
+    std::string_view rest;
+    if (table_line_too_long(table)) {
+        line.parsed.fault = line_too_long(line.number);
+    } else if (!split_table_line(text, igb, rest)) {
+        line.parsed.fault = table_fault(TableFaultKind::NoSpace);
+    } else {
+        line.igb = std::string(igb);
+        line.parsed = parse_texture_line(rest);
+    }
+    return true;
+}
+
 ParsedEntry parse_texture_line(std::string_view rest) {
     ParsedEntry parsed;
     const KeywordRead keyword = read_format_keyword(rest);

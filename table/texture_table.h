@@ -76,6 +76,15 @@ struct KeywordRead {
 // shape check that refuses entries a transfer cannot follow.
 [[nodiscard]] ParsedEntry parse_texture_line(std::string_view rest);
 
+// Every line of the file, one after the other, as the tools that read all of them see it.
+struct TableLine {
+    std::size_t number = 0;  // from 1
+    std::string igb;         // the line's name; empty for a line without one
+    ParsedEntry parsed;      // the entry, or the fault of this line alone
+};
+// Reads and parses the next line; false at the end of the file.
+[[nodiscard]] bool read_entry_line(TextureTable& table, TableLine& line);
+
 // The whole lookup: find_texture_line, then parse_texture_line.
 [[nodiscard]] ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name,
                                              std::string_view image_name = {});

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: texmonger-templates [--force]\n"
     "       texmonger-templates [--force] FORMAT WIDTH HEIGHT\n"
+    "       texmonger-templates --check\n"
     "\n"
     "Writes the template files that Texmonger copies image headers from on Decompile,\n"
     "into the current folder.\n"
@@ -20,7 +21,13 @@ constexpr std::string_view kHelp =
     "numbers as written (dxt5 512 256 writes 512256dxt5.dds).\n"
     "\n"
     "An existing file is left alone unless --force is given.\n"
-    "Exit status: 0 when every template was written or already there, 1 otherwise.";
+    "Exit status: 0 when every template was written or already there, 1 otherwise.\n"
+    "\n"
+    "texmonger-templates --check reads every line of Texmonger.cfg and writes nothing. It\n"
+    "reports each line's faults; for an IGB file that is here, what a Decompile would read\n"
+    "past its end; ranges of one line, or of two lines for one IGB file, that overlap; and\n"
+    "a line that is never used because an earlier one has its IGB name and it names no\n"
+    "image. Exit status: 0 when it found no problem, 1 otherwise.";
 
 }  // namespace
 
@@ -57,6 +64,16 @@ void print_texture_table_fault(std::ostream& out, std::size_t line, const TableF
                                const std::string& igb) {
     print_line(out, std::string(kTextureTableName) + " line " + std::to_string(line) + ": " +
                         table_fault_summary(fault, igb));
+}
+
+void print_check_finding(std::ostream& out, std::size_t line, const std::string& finding) {
+    print_line(out,
+               std::string(kTextureTableName) + " line " + std::to_string(line) + ": " + finding);
+}
+
+void print_check_summary(std::ostream& out, std::size_t lines, int problems) {
+    print_line(out, std::string(kTextureTableName) + ": " + std::to_string(lines) +
+                        " lines checked, " + std::to_string(problems) + " problems");
 }
 
 void print_unknown_format(std::ostream& out, const std::string& word) {

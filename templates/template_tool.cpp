@@ -7,6 +7,7 @@
 #include "formats/texture_formats.h"
 #include "platform/paths.h"
 #include "table/texture_table.h"
+#include "templates/table_check.h"
 #include "templates/template_messages.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 struct Options {
     bool force = false;
     bool help = false;
+    bool check = false;
     std::vector<std::string> words;
 };
 
@@ -22,6 +24,8 @@ Options read_options(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         if (argument == "--force") {
             options.force = true;
+        } else if (argument == "--check") {
+            options.check = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else {
@@ -82,23 +86,12 @@ int templates_from_cfg(bool force, std::ostream& out) {
     }
     TextureTable table = open_texture_table();
     bool all_good = true;
-    std::string_view line;
-    for (std::size_t number = 1; read_table_line(table, line); ++number) {
-        std::string_view igb;
-        std::string_view rest;
-        ParsedEntry parsed;
-        if (table_line_too_long(table)) {
-            parsed.fault = line_too_long(number);
-        } else if (!split_table_line(line, igb, rest)) {
-            parsed.fault = table_fault(TableFaultKind::NoSpace);
-        } else {
-            parsed = parse_texture_line(rest);
-        }
-        if (parsed.fault) {
-            print_texture_table_fault(out, number, *parsed.fault, std::string(igb));
+    for (TableLine line; read_entry_line(table, line);) {
+        if (line.parsed.fault) {
+            print_texture_table_fault(out, line.number, *line.parsed.fault, line.igb);
             all_good = false;
         } else {
-            all_good = write_template(parsed.entry, force, out) && all_good;
+            all_good = write_template(line.parsed.entry, force, out) && all_good;
         }
     }
     return all_good ? 0 : 1;
@@ -133,7 +126,10 @@ int run_template_tool(const std::vector<std::string>& arguments, std::ostream& o
         print_template_help(out);
         return 0;
     }
-    if (options.words.empty()) {
+    if (options.check && options.words.empty()) {
+        return check_texture_table(out);
+    }
+    if (options.words.empty() && !options.check) {
         return templates_from_cfg(options.force, out);
     }
     if (options.words.size() == 3) {

@@ -1,4 +1,6 @@
 // texmonger-templates: the templates a folder's Texmonger.cfg needs, and one on demand.
+#include <algorithm>
+
 #include "e2e_support.h"
 
 namespace e2e {
@@ -170,6 +172,51 @@ TEST_F(Templates, HelpAndWrongUse) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out.rfind(c.starts, 0), 0u) << run.out;
     }
+}
+
+// --check reads every line and writes nothing: each finding is one line, then a summary.
+TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
+    struct CheckCase {
+        std::string cfg;
+        std::string finding;  // empty for a clean cfg
+    };
+    const std::vector<CheckCase> cases = {
+        {"game.igb dxt1 64 64 1000 . sky.dds\ngame.igb dxt5 32 32 2000 . skin.dds\n",
+         "line 2: mipmap level 0 (bytes 2000 to 3023) overlaps mipmap level 0 (bytes 1000 to "
+         "3047) of line 1 in game.igb"},
+        {"game.igb dxt1 8 8 0 .\ngame.igb dxt1 8 8 100 .\n",
+         "line 2: only line 1 is used for game.igb when no image name matches; name the images to "
+         "use both"},
+        {"game.igb dxt1 64 64 0 32 32 100 .\n",
+         "line 1: mipmap level 0 (bytes 0 to 2047) and mipmap level 1 (bytes 100 to 611) overlap"},
+        {"game.igb ps2 16 16 0 100 .\n",
+         "line 1: the palette (bytes 0 to 1023) and the texels (bytes 100 to 355) overlap"},
+        {"game.igb dxt1 64 64 4800 .\n",
+         "line 1: mipmap level 0 ends at byte 6847, but game.igb holds 5000 bytes"},
+        {"game.igb dxt9 8 8 0 .\n", "line 1: CFG file improperly setup"},
+        {"game.igb dxt1 8 8 0 . a.dds\ngame.igb ragb 4 4 32 . b.bmp\n", ""},
+    };
+    write("game.igb", pattern_bytes(5000, 1));
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        write("Texmonger.cfg", c.cfg);
+        const auto before = snapshot();
+        const ToolRun run = templates({"--check"});
+        const std::size_t lines =
+            static_cast<std::size_t>(std::count(c.cfg.begin(), c.cfg.end(), '\n'));
+        const std::string summary = "Texmonger.cfg: " + std::to_string(lines) + " lines checked, " +
+                                    (c.finding.empty() ? "0" : "1") + " problems\n";
+        EXPECT_EQ(run.out,
+                  (c.finding.empty() ? "" : "Texmonger.cfg " + c.finding + "\n") + summary);
+        EXPECT_EQ(run.status, c.finding.empty() ? 0 : 1);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // An IGB file that is not here is noted, not counted.
+    write("Texmonger.cfg", "gone.igb dxt1 8 8 0 .\n");
+    EXPECT_EQ(
+        templates({"--check"}).out,
+        "Texmonger.cfg line 1: note: gone.igb is not here, so no range is checked against it\n"
+        "Texmonger.cfg: 1 lines checked, 0 problems\n");
 }
 
 }  // namespace

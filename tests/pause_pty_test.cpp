@@ -104,6 +104,9 @@ protected:
         if (!exited) kill(child, SIGKILL), waitpid(child, &status, 0);
         ASSERT_TRUE(exited) << "the key did not end the pause";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::string after_key;
+        EXPECT_TRUE(read_until(out, "\n", after_key)) << "no line end after the key";
+        EXPECT_EQ(after_key.find_first_not_of("\r\n"), std::string::npos) << after_key;
         close(out);
 
         termios after{};

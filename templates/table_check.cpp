@@ -1,0 +1,156 @@
+#include "templates/table_check.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "formats/dxt_levels.h"
+#include "platform/paths.h"
+#include "table/texture_table.h"
+#include "templates/template_messages.h"
+
+namespace {
+
+constexpr std::uint64_t kPaletteBytes = 1024;
+
+// Bytes `from` to `to` - 1 of the IGB file that a line reads or writes, and what they are.
+struct LineRange {
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+    std::string what;         // "mipmap level 0", "the palette", "the texels"
+    bool decompiled = false;  // a Decompile reads it
+};
+
+struct CheckedLine {
+    std::size_t number = 0;
+    std::string igb;
+    std::vector<LineRange> ranges;
+};
+
+void add(std::vector<LineRange>& ranges, std::uint64_t from, std::uint64_t count, std::string what,
+         bool decompiled) {
+    if (count != 0) ranges.push_back({from, from + count, std::move(what), decompiled});
+}
+
+// The ranges as the transfers lay them out.
+std::vector<LineRange> ranges_of(const TextureEntry& entry) {
+    std::vector<LineRange> ranges;
+    switch (entry.format) {
+        case TextureFormat::Ps2:
+            add(ranges, entry.palette_offset, kPaletteBytes, "the palette", true);
+            add(ranges, entry.offsets[0], std::uint32_t{entry.widths[0] * entry.heights[0]},
+                "the texels", true);
+            break;
+        case TextureFormat::Ragb:
+            add(ranges, entry.offsets[0],
+                std::uint64_t{4} * std::uint32_t{entry.widths[0] * entry.heights[0]}, "the texels",
+                true);
+            break;
+        case TextureFormat::Dxt1:
+        case TextureFormat::Dxt3:
+        case TextureFormat::Dxt5:
+            for (std::size_t k = 0; k < entry.widths.size(); ++k) {
+                add(ranges, entry.offsets[k],
+                    dxt_level_size(entry.widths[k], entry.heights[k], entry.format),
+                    "mipmap level " + std::to_string(k), k == 0);
+            }
+            break;
+    }
+    return ranges;
+}
+
+bool overlap(const LineRange& a, const LineRange& b) { return a.from < b.to && b.from < a.to; }
+
+std::string bytes_of(const LineRange& range) {
+    return "bytes " + std::to_string(range.from) + " to " + std::to_string(range.to - 1);
+}
+
+// What one line's own ranges and its IGB file say.
+int check_alone(const CheckedLine& line, std::ostream& out) {
+    int problems = 0;
+    for (std::size_t i = 0; i < line.ranges.size(); ++i) {
+        for (std::size_t j = i + 1; j < line.ranges.size(); ++j) {
+            const LineRange& a = line.ranges[i];
+            const LineRange& b = line.ranges[j];
+            if (!overlap(a, b)) continue;
+            print_check_finding(
+                out, line.number,
+                a.what + " (" + bytes_of(a) + ") and " + b.what + " (" + bytes_of(b) + ") overlap");
+            ++problems;
+        }
+    }
+    if (path_kind(line.igb) != PathKind::Regular) {
+        print_check_finding(
+            out, line.number,
+            "note: " + line.igb + " is not here, so no range is checked against it");
+        return problems;
+    }
+    FileStream igb = open_for_reading(line.igb);
+    std::uint64_t size = 0;
+    const bool sized = regular_file_size(igb, size);
+    (void)close_stream(igb);
+    for (const LineRange& range : line.ranges) {
+        if (!sized || !range.decompiled || range.to <= size) continue;
+        print_check_finding(out, line.number,
+                            range.what + " ends at byte " + std::to_string(range.to - 1) +
+                                ", but " + line.igb + " holds " + std::to_string(size) + " bytes");
+        ++problems;
+    }
+    return problems;
+}
+
+// What the line's ranges say against an earlier line's for the same IGB file.
+int check_against(const CheckedLine& line, const CheckedLine& earlier, std::ostream& out) {
+    int problems = 0;
+    for (const LineRange& a : line.ranges) {
+        for (const LineRange& b : earlier.ranges) {
+            if (!overlap(a, b)) continue;
+            print_check_finding(out, line.number,
+                                a.what + " (" + bytes_of(a) + ") overlaps " + b.what + " (" +
+                                    bytes_of(b) + ") of line " + std::to_string(earlier.number) +
+                                    " in " + line.igb);
+            ++problems;
+        }
+    }
+    return problems;
+}
+
+}  // namespace
+
+int check_texture_table(std::ostream& out) {
+    if (path_kind(kTextureTableName) != PathKind::Regular) {
+        print_no_texture_table(out);
+        return 1;
+    }
+    TextureTable table = open_texture_table();
+    std::vector<CheckedLine> lines;
+    std::map<std::string, std::size_t> first_line;  // each IGB name's first line
+    int problems = 0;
+    std::size_t count = 0;
+    for (TableLine line; read_entry_line(table, line);) {
+        count = line.number;
+        if (line.parsed.fault) {
+            print_texture_table_fault(out, line.number, *line.parsed.fault, line.igb);
+            ++problems;
+            continue;
+        }
+        const auto first = first_line.find(line.igb);
+        if (first != first_line.end() && line.parsed.image_name.empty()) {
+            print_check_finding(out, line.number,
+                                "only line " + std::to_string(first->second) + " is used for " +
+                                    line.igb +
+                                    " when no image name matches; name the images to use both");
+            ++problems;
+        }
+        first_line.emplace(line.igb, line.number);
+        CheckedLine checked{line.number, line.igb, ranges_of(line.parsed.entry)};
+        problems += check_alone(checked, out);
+        for (const CheckedLine& earlier : lines) {
+            if (earlier.igb == checked.igb) problems += check_against(checked, earlier, out);
+        }
+        lines.push_back(std::move(checked));
+    }
+    print_check_summary(out, count, problems);
+    return problems == 0 ? 0 : 1;
+}
