@@ -70,8 +70,9 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer
     std::uint64_t old_length = 0;
     if (!regular_file_size(target, old_length)) {
         const int error = target.error;
+        const bool made = created && !target.failed;  // close_stream marks it failed
         (void)close_stream(target);
-        if (created && !target.failed) remove_file(plan.igb);
+        if (made) remove_file(plan.igb);
         return open_fault(plan, created, error);
     }
     IgbGrowth growth{target, plan.igb, old_length, created};

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/interrupts.h"
 #include "transfer/checked_transfer.h"
 
 namespace {
@@ -20,6 +21,8 @@ std::optional<TransferFault> wait_while_busy(const std::string& name, Attempt at
     for (bool noticed = false;; noticed = true) {
         if (!attempt()) return std::nullopt;
         if (!noticed && g_notice != nullptr) g_notice(name);
+        // Nothing is written yet: an interrupt held meanwhile ends the wait, and the run.
+        if (interrupt_arrived()) return fault_of(TransferFaultKind::Interrupted, name);
         if (std::chrono::steady_clock::now() >= deadline) {
             return fault_of(TransferFaultKind::InUse, name);
         }
