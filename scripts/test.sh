@@ -49,11 +49,11 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEXMONGER_SANITIZE=
     -DTEXMONGER_PORTABLE_RESERVE=ON -DTEXMONGER_TESTS=ON -DTEXMONGER_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 # Its summary is enough when it passes; when it fails, the whole report is shown.
-if ! (cd build-asan && ctest --output-on-failure -j "$jobs" </dev/null >../build-asan.log 2>&1); then
-    cat build-asan.log
+if ! (cd build-asan && ctest --output-on-failure -j "$jobs" </dev/null >ctest.log 2>&1); then
+    cat build-asan/ctest.log
     exit 1
 fi
-tail -n 4 build-asan.log
+tail -n 4 build-asan/ctest.log
 
 step "Build and every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTEXMONGER_TESTS=ON -DTEXMONGER_WERROR=ON \
