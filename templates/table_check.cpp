@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "formats/dxt_levels.h"
 #include "platform/paths.h"
 #include "table/texture_table.h"
 #include "templates/template_messages.h"
+#include "transfer/argb.h"
+#include "transfer/dxt.h"
+#include "transfer/ps2.h"
 
 namespace {
-
-constexpr std::uint64_t kPaletteBytes = 1024;
 
 // Bytes `from` to `to` - 1 of the IGB file that a line reads or writes, and what they are.
 struct LineRange {
@@ -28,34 +28,23 @@ struct CheckedLine {
     std::vector<LineRange> ranges;
 };
 
-void add(std::vector<LineRange>& ranges, std::uint64_t from, std::uint64_t count, std::string what,
-         bool decompiled) {
-    if (count != 0) ranges.push_back({from, from + count, std::move(what), decompiled});
-}
-
-// The ranges as the transfers lay them out.
+// The IGB file's ranges of the line's texture, as the transfers' own blocks lay them out: a
+// Compile writes all of them, a Decompile reads a dxt line's level 0, or all of the others.
 std::vector<LineRange> ranges_of(const TextureEntry& entry) {
+    const bool dxt = entry.format != TextureFormat::Ps2 && entry.format != TextureFormat::Ragb;
+    const std::vector<TextureBlock> blocks = entry.format == TextureFormat::Ps2 ? ps2_blocks(entry)
+                                             : entry.format == TextureFormat::Ragb
+                                                 ? argb_blocks(entry)
+                                                 : dxt_blocks(entry, RunMode::Compile);
     std::vector<LineRange> ranges;
-    switch (entry.format) {
-        case TextureFormat::Ps2:
-            add(ranges, entry.palette_offset, kPaletteBytes, "the palette", true);
-            add(ranges, entry.offsets[0], std::uint32_t{entry.widths[0] * entry.heights[0]},
-                "the texels", true);
-            break;
-        case TextureFormat::Ragb:
-            add(ranges, entry.offsets[0],
-                std::uint64_t{4} * std::uint32_t{entry.widths[0] * entry.heights[0]}, "the texels",
-                true);
-            break;
-        case TextureFormat::Dxt1:
-        case TextureFormat::Dxt3:
-        case TextureFormat::Dxt5:
-            for (std::size_t k = 0; k < entry.widths.size(); ++k) {
-                add(ranges, entry.offsets[k],
-                    dxt_level_size(entry.widths[k], entry.heights[k], entry.format),
-                    "mipmap level " + std::to_string(k), k == 0);
-            }
-            break;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        const TextureBlock& block = blocks[k];
+        if (block.count == 0) continue;
+        std::string what = dxt                           ? "mipmap level " + std::to_string(k)
+                           : blocks.size() > 1 && k == 0 ? "the palette"
+                                                         : "the texels";
+        ranges.push_back(
+            {block.igb_offset, block.igb_offset + block.count, std::move(what), !dxt || k == 0});
     }
     return ranges;
 }

@@ -10,10 +10,6 @@ std::uint64_t block_bytes(const TextureEntry& entry) {
     return kTexelBytes * texels;
 }
 
-TextureBlock texel_block(const TextureEntry& entry) {
-    return {entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped};
-}
-
 // A BI_RGB BMP may use its fourth bytes as padding. When all of them are 0 it holds no
 // alpha, and compiling it would make the texture wholly transparent.
 std::optional<TransferFault> check_alpha_present(const TransferPlan& plan,
@@ -40,17 +36,21 @@ std::optional<TransferFault> check_alpha_present(const TransferPlan& plan,
 
 std::string bmp_template_name(const TextureEntry& entry) { return template_name(entry); }
 
+std::vector<TextureBlock> argb_blocks(const TextureEntry& entry) {
+    return {{entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped}};
+}
+
 TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
                                const std::string& image) {
     TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry), expectation_of(entry));
-    plan.blocks.push_back(texel_block(entry));
+    plan.blocks = argb_blocks(entry);
     return run_transfer(plan);
 }
 
 TransferOutcome compile_argb(const TextureEntry& entry, const std::string& igb,
                              const std::string& image) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
-    plan.blocks.push_back(texel_block(entry));
+    plan.blocks = argb_blocks(entry);
     CheckedTransfer checked;
     TransferOutcome outcome;
     outcome.fault = check_transfer(plan, checked);

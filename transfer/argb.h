@@ -15,6 +15,9 @@ inline constexpr std::uint64_t kTexelBytes = 4;
 // The template name: width text + height text + ".bmp".
 [[nodiscard]] std::string bmp_template_name(const TextureEntry& entry);
 
+// The one block of the texture: every texel, its bytes swapped on the way.
+[[nodiscard]] std::vector<TextureBlock> argb_blocks(const TextureEntry& entry);
+
 // Writes the texels out of the IGB file, swapped, as a new BMP behind the template's header.
 [[nodiscard]] TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
                                              const std::string& image);

@@ -16,6 +16,10 @@
 // Level sizes and places in the DDS file's chain are formats/dxt_levels.h's.
 [[nodiscard]] std::string dxt_template_name(const TextureEntry& entry);
 
+// The blocks of the texture: level 0 for a Decompile; for a Compile every listed level, each
+// from its place in the DDS file's chain.
+[[nodiscard]] std::vector<TextureBlock> dxt_blocks(const TextureEntry& entry, RunMode mode);
+
 // Writes level 0 out of the IGB file as a new DDS file behind the template's header.
 [[nodiscard]] TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
                                             const std::string& image);

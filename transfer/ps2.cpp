@@ -16,12 +16,6 @@ std::uint64_t index_bytes(const TextureEntry& entry) {
     return std::uint32_t{entry.widths[0] * entry.heights[0]};
 }
 
-void add_ps2_blocks(const TextureEntry& entry, TransferPlan& plan) {
-    // The palette goes first, so on Compile, where the two blocks overlap, the index bytes win.
-    plan.blocks.push_back({entry.palette_offset, 0, kPaletteBytes});
-    plan.blocks.push_back({entry.offsets[0], kPaletteBytes, index_bytes(entry)});
-}
-
 // Which of the 256 palette entries a block of index bytes uses.
 using UsedEntries = std::array<bool, 256>;
 bool read_used_entries(FileStream& stream, std::uint64_t from, std::uint64_t count,
@@ -63,6 +57,12 @@ bool read_igb_palette(const TransferPlan& plan, std::array<unsigned char, kPalet
 
 std::string ps2_template_name(const TextureEntry& entry) { return template_name(entry); }
 
+std::vector<TextureBlock> ps2_blocks(const TextureEntry& entry) {
+    // The palette goes first, so on Compile, where the two blocks overlap, the index bytes win.
+    return {{entry.palette_offset, 0, kPaletteBytes},
+            {entry.offsets[0], kPaletteBytes, index_bytes(entry)}};
+}
+
 bool palette_alpha_dropped(const TransferPlan& plan, CheckedTransfer& checked) {
     const TextureBlock& palette = plan.blocks[0];
     const TextureBlock& indices = plan.blocks[1];
@@ -83,14 +83,14 @@ bool palette_alpha_dropped(const TransferPlan& plan, CheckedTransfer& checked) {
 TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
                               const std::string& image) {
     TransferPlan plan = decompile_plan(igb, image, ps2_template_name(entry), expectation_of(entry));
-    add_ps2_blocks(entry, plan);
+    plan.blocks = ps2_blocks(entry);
     return run_transfer(plan);
 }
 
 TransferOutcome compile_ps2(const TextureEntry& entry, const std::string& igb,
                             const std::string& image) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
-    add_ps2_blocks(entry, plan);
+    plan.blocks = ps2_blocks(entry);
     CheckedTransfer checked;
     TransferOutcome outcome;
     outcome.fault = check_transfer(plan, checked);

@@ -21,6 +21,9 @@ inline constexpr std::uint64_t kPaletteBytes = 1024;
 // entries may keep any alpha, so only used ones are judged.
 [[nodiscard]] bool palette_alpha_dropped(const TransferPlan& plan, CheckedTransfer& checked);
 
+// The blocks of the texture: the palette, then the index bytes, in both directions.
+[[nodiscard]] std::vector<TextureBlock> ps2_blocks(const TextureEntry& entry);
+
 // Writes the palette and the indices out of the IGB file as a new DDS file.
 [[nodiscard]] TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
                                             const std::string& image);

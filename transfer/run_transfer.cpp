@@ -74,8 +74,9 @@ std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer&
     }
     std::optional<TransferFault> fault =
         open_and_lock(plan.igb, open_for_patching, LockKind::Exclusive, checked.patch_target);
-    if (!fault && !regular_file_size(checked.patch_target, checked.igb.size)) {
-        (void)close_stream(checked.patch_target);
+    std::uint64_t size = 0;
+    if (!fault && !regular_file_size(checked.patch_target, size)) {
+        (void)close_stream(checked.patch_target);  // the patch reports it, as for any open
     }
     return fault;
 }
