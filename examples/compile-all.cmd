@@ -1,10 +1,37 @@
 @echo off
-rem Compile every image back into the IGB file that Texmonger.cfg names for it.
-setlocal EnableDelayedExpansion
+rem Compile every texture back into its IGB file: from the image that its line names, or
+rem from the one beside its IGB file (NAME.bmp for a ragb line, NAME.dds for the others).
+setlocal
+rem Texmonger.cfg is UTF-8: read it as UTF-8, and give the console its code page back after.
+for /f "tokens=2 delims=:" %%c in ('chcp') do set oldcp=%%c
+chcp 65001 >nul
 set failed=
-for /f "usebackq tokens=1,2" %%i in ("Texmonger.cfg") do (
-    set image=%%~dpni.dds
-    if /i "%%j"=="ragb" set image=%%~dpni.bmp
-    Texmonger.exe "%%i" "!image!" <nul | findstr /b /c:"Compiled " >nul || set failed=!failed! %%i
-)
-if defined failed (echo Failed:!failed!) else (echo All compiled)
+set run=%TEMP%\texmonger-%RANDOM%.txt
+for /f "usebackq tokens=1,2,*" %%i in ("Texmonger.cfg") do call :line "%%i" "%%j" %%k
+del "%run%" 2>nul
+chcp %oldcp% >nul
+if defined failed (echo Failed:%failed%) else (echo All compiled)
+goto :eof
+
+rem One line of Texmonger.cfg: its IGB name, its format, then the rest of its words.
+:line
+if "%~2"=="" goto :eof
+set image=%~dpn1.dds
+if /i "%~2"=="ragb" set image=%~dpn1.bmp
+call :named %*
+if defined named set image=%named%
+Texmonger.exe "%~1" "%image%" <nul >"%run%"
+for /f "usebackq tokens=1" %%o in ("%run%") do if "%%o"=="Compiled" goto :eof
+set failed=%failed% %~1
+<nul set /p "=Failed: %~1 with %image%"
+type "%run%"
+goto :eof
+
+rem The image that a line names: its last word, after a word that is a dot.
+:named
+set named=
+:next
+if "%~2"=="" goto :eof
+if "%~1"=="." if "%~3"=="" set named=%~2
+shift
+goto next

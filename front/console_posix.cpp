@@ -8,4 +8,6 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
 
 void prepare_console() {}
 
+bool alone_on_console() { return false; }
+
 std::istream& console_input() { return std::cin; }

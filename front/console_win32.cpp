@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <streambuf>
 
@@ -12,11 +13,9 @@
 
 namespace {
 
-// The console as the user had it: the program changes the output code page, and the pause
-// the input mode, and puts both back at every end.
+// The console as the user had it: the pause changes the input mode, and the program puts
+// the modes back at every end. The code pages are never changed.
 struct ConsoleState {
-    UINT input_code_page = 0;
-    UINT output_code_page = 0;
     DWORD input_mode = 0;
     DWORD output_mode = 0;
     bool has_input_mode = false;
@@ -28,8 +27,6 @@ struct ConsoleState {
 ConsoleState g_saved;
 
 void restore_console() {
-    if (g_saved.input_code_page != 0) SetConsoleCP(g_saved.input_code_page);
-    if (g_saved.output_code_page != 0) SetConsoleOutputCP(g_saved.output_code_page);
     if (g_saved.has_input_mode) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_saved.input_mode);
     if (g_saved.has_output_mode)
         SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), g_saved.output_mode);
@@ -85,6 +82,61 @@ private:
     bool ended_ = false;
 };
 
+// std::cout's text on a console: UTF-8 taken in as the program writes it, written as UTF-16
+// through WriteConsoleW, which shows every character whatever the console's code page. A
+// character split over two writes waits for its last bytes. It converts on the stack, so a
+// message about memory running out still gets through.
+class ConsoleText : public std::streambuf {
+public:
+    explicit ConsoleText(HANDLE console) : console_(console) { setp(bytes_, bytes_ + kSize); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (sync() != 0) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    int sync() override {
+        const int held = static_cast<int>(pptr() - pbase());
+        const int whole = held - unfinished_tail(held);
+        wchar_t wide[kSize];
+        const int count = MultiByteToWideChar(CP_UTF8, 0, bytes_, whole, wide, kSize);
+        DWORD written = 0;
+        for (int start = 0; start < count; start += static_cast<int>(written)) {
+            if (!WriteConsoleW(console_, wide + start, static_cast<DWORD>(count - start), &written,
+                               nullptr) ||
+                written == 0) {
+                break;  // nothing more can show; what was written stays written
+            }
+        }
+        std::memmove(bytes_, bytes_ + whole, static_cast<std::size_t>(held - whole));
+        setp(bytes_, bytes_ + kSize);
+        pbump(held - whole);
+        return 0;
+    }
+
+private:
+    static constexpr int kSize = 4096;
+
+    // How many of the last bytes begin a UTF-8 character whose other bytes are still to come.
+    int unfinished_tail(int held) const {
+        for (int back = 1; back <= 3 && back <= held; ++back) {
+            const auto byte = static_cast<unsigned char>(bytes_[held - back]);
+            if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+            const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            return length > back ? back : 0;
+        }
+        return 0;
+    }
+
+    HANDLE console_;
+    char bytes_[kSize];
+};
+
 }  // namespace
 
 std::vector<std::string> program_arguments(int, char**) {
@@ -99,8 +151,6 @@ std::vector<std::string> program_arguments(int, char**) {
 }
 
 void prepare_console() {
-    g_saved.input_code_page = GetConsoleCP();
-    g_saved.output_code_page = GetConsoleOutputCP();
     g_saved.has_input_mode =
         GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &g_saved.input_mode) != 0;
     g_saved.has_output_mode =
@@ -116,7 +166,15 @@ void prepare_console() {
     std::atexit(restore_console);
     call_at_interrupt_exit(restore_console);  // Ctrl+C, Ctrl+Break, a closed window
     SetConsoleCtrlHandler(restore_at_control, TRUE);
-    SetConsoleOutputCP(CP_UTF8);
+    if (g_saved.has_output_mode) {
+        // Never freed: std::cout is flushed once more after every static is gone.
+        std::cout.rdbuf(new ConsoleText(GetStdHandle(STD_OUTPUT_HANDLE)));
+    }
+}
+
+bool alone_on_console() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
 }
 
 std::istream& console_input() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "front/console.h"
+#include "front/end_of_run.h"
 #include "front/messages.h"
 #include "front/pause.h"
 #include "front/run_flow.h"
@@ -16,10 +17,12 @@ int main(int argc, char** argv) {
         prepare_file_system();
         prepare_console();
         const std::vector<std::string> arguments = program_arguments(argc, argv);
-        run_texmonger(arguments, RunConsole{console_input(), std::cout, wait_for_key});
+        run_texmonger(arguments,
+                      RunConsole{console_input(), std::cout, wait_for_key, alone_on_console()});
     } catch (const std::exception& error) {
         // Scripts read the output, not the status, so even this ends with 0.
         print_stopped(error.what());
+        end_run(std::cout, wait_for_key, pauses_at_end(false, alone_on_console()));
     }
     release_interrupts();  // after a stop, too: an interrupt that arrived still ends the run
     return 0;

@@ -409,11 +409,17 @@ void print_waiting(std::ostream& out, const std::string& name) {
 }
 
 void print_stopped(const char* what) {
-    std::cout.flush();  // whatever it holds comes first
-    std::fputs("Texmonger stopped: ", stdout);
-    std::fputs(what, stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
+    // std::cout, as every other text: on a Windows console it is the one that shows names
+    // right. When it cannot take the line (memory ran out before it had a buffer), stdout
+    // can, from its own.
+    std::cout << "Texmonger stopped: " << what << '\n' << std::flush;
+    if (!std::cout) {
+        std::cout.clear();
+        std::fputs("Texmonger stopped: ", stdout);
+        std::fputs(what, stdout);
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+    }
 }
 
 void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "front/dialogue.h"
+#include "front/end_of_run.h"
 #include "front/messages.h"
 #include "front/mode_switch.h"
 #include "platform/interrupts.h"
@@ -24,13 +25,10 @@ struct RunValues {
     bool interactive = false;
 };
 
-// The end-of-run rule: the pause in an interactive run; the caller then returns.
-void end_run(const RunConsole& console, bool interactive) {
-    if (interactive) {
-        print_prompt(console.out, kPressAKey);
-        console.wait_for_key();
-        print_line(console.out, "");  // so that the shell's prompt starts a line of its own
-    }
+// The end-of-run rule; the caller then returns.
+void finish(const RunConsole& console, bool interactive) {
+    end_run(console.out, console.wait_for_key,
+            pauses_at_end(interactive, console.alone_on_console));
 }
 
 TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValues& run) {
@@ -58,6 +56,7 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
     if (count != 2 && count != 3) {
         print_banner(console.out);
         if (count != 0) {
+            finish(console, false);
             return;
         }
     }
@@ -68,7 +67,7 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         const DialogueAnswers answers = run_dialogue(console.in, console.out);
         if (!answers.valid) {
             print_line(console.out, kNotValidEntry);
-            end_run(console, run.interactive);
+            finish(console, run.interactive);
             return;
         }
         run.mode_switch = answers.mode_switch;
@@ -84,7 +83,7 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         // Two arguments make the first both the switch and the IGB name.
         parsed.fault->hints.switch_alone = count == 2 && run.igb == kDecompileSwitch;
         print_table_fault(console.out, *parsed.fault, run.igb, run.image);
-        end_run(console, run.interactive);
+        finish(console, run.interactive);
         return;
     }
     const RunMode mode = run_mode_of(run.mode_switch);
@@ -103,5 +102,5 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         }
     }
     release_interrupts();  // an interrupt held during the transfer ends the run here
-    end_run(console, run.interactive);
+    finish(console, run.interactive);
 }

@@ -11,6 +11,8 @@ struct RunConsole {
     std::istream& in;
     std::ostream& out;
     void (*wait_for_key)();
+    // Set when the program is alone on its console: then every run ends with the pause.
+    bool alone_on_console = false;
 };
 
 // One whole run, from the argument count to the end-of-run rule. `arguments` excludes the

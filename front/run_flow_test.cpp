@@ -34,10 +34,11 @@ protected:
         fs::current_path(previous_);
         TempFolderTest::TearDown();
     }
-    std::string run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    std::string run(const std::vector<std::string>& arguments, const std::string& input = "",
+                    bool alone = false) {
         std::istringstream in(input);
         std::ostringstream out;
-        run_texmonger(arguments, RunConsole{in, out, count_pause});
+        run_texmonger(arguments, RunConsole{in, out, count_pause, alone});
         return out.str();
     }
     fs::path previous_;
@@ -48,6 +49,7 @@ struct FlowCase {
     std::string input;
     int pauses;
     std::string ending;  // how the output ends
+    bool alone = false;  // the program alone on its console
 };
 
 // The end-of-run rule: the pause exactly once in an interactive run, after every ending.
@@ -65,11 +67,22 @@ TEST_F(RunFlow, PausesOnceExactlyWhenInteractive) {
          0,
          "Could not open missing.dds\nNo such file or directory\n"},
         {{"one"}, "", 0, "(eg. 256256dxt1.dds) \n"},
+        // Alone on its console (a double-click, a file dropped on the .exe), every run
+        // pauses, so its last message can be read; an interactive one still pauses once.
+        {{"one"}, "", 1, "(eg. 256256dxt1.dds) \nPress a key to quit\n", true},
+        {{"-xdds", "a.igb", "a.dds"},
+         "",
+         1,
+         "Decompiled a.igb to a.dds\n\nPress a key to quit\n",
+         true},
+        {{"a.igb", "missing.dds"}, "", 1, "No such file or directory\nPress a key to quit\n", true},
+        {{}, "1 a.igb a.dds", 1, "Decompiled a.igb to a.dds\n\nPress a key to quit\n", true},
     };
     for (const FlowCase& c : cases) {
-        SCOPED_TRACE(c.input + " / " + std::to_string(c.arguments.size()) + " arguments");
+        SCOPED_TRACE(c.input + " / " + std::to_string(c.arguments.size()) + " arguments" +
+                     (c.alone ? ", alone" : ""));
         g_pauses = 0;
-        const std::string out = run(c.arguments, c.input);
+        const std::string out = run(c.arguments, c.input, c.alone);
         EXPECT_EQ(g_pauses, c.pauses);
         ASSERT_GE(out.size(), c.ending.size()) << out;
         EXPECT_EQ(out.substr(out.size() - c.ending.size()), c.ending);

@@ -65,7 +65,8 @@ ctest --output-on-failure -j "$jobs" </dev/null || status=$?
 # A skipped test passes without a word in the summary: name every one, with the ctest
 # test it ran in when that is another (such as the run under wine).
 skipped=$(awk '/^[0-9]+\/[0-9]+ Test: /{sub(/^[0-9]+\/[0-9]+ Test: /, ""); test = $0}
-    /^\[  SKIPPED \] [A-Za-z][^ ]* \(/{print "  " $4 (test == $4 ? "" : " (in " test ")")}' \
+    /^\[  SKIPPED \] [A-Za-z][^ ]* \(/{print "  " $4 (test == $4 ? "" : " (in " test ")")}
+    /^SKIP /{sub(/^SKIP /, ""); print "  " $0 " (in " test ")"}' \
     Testing/Temporary/LastTest.log 2>/dev/null | sort -u)
 if [ -n "$skipped" ]; then
     echo "Skipped here:"

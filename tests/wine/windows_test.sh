@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # What the Windows executables promise beyond the end-to-end tests, as far as wine shows it:
 # - the console's code pages are as they were after a run (wine gives a console only to a
-#   program started in a terminal, so `script` lends it one);
+#   program started in a terminal, so `script` lends it one), and non-ASCII names show
+#   right on it whatever its code page;
+# - a program alone on a console of its own, as after a double-click, ends every run with
+#   the pause, and one run from an open console or a script does not;
 # - both executables carry the manifest and the version information;
 # - a smoke run with full paths over 300 characters (wine takes long paths anyway, so this
 #   cannot show the "\\?\" form at work).
@@ -21,13 +24,45 @@ wineboot -i >/dev/null 2>&1 </dev/null
 console_run() {
     timeout 120 script -qc "$1" /dev/null </dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d ' \r'
 }
+lacks() { ! grep -q "$1" <<<"$2"; }  # lacks TEXT OUTPUT
 cd "$work"
 printf 'a.igb dxt1 8 8 16 .\r\n' >Texmonger.cfg
 head -c 64 /dev/urandom >a.igb
 for run in "one" "-xdds a.igb a.dds" "-xdds other.igb a.dds"; do
     out=$(console_run "wine '$probe' '$windows/Texmonger.exe' $run")
     check "code pages as they were after: Texmonger.exe $run" grep -q 'output850,input850' <<<"$out"
+    check "no pause in a console shared with another program: Texmonger.exe $run" \
+        lacks 'Pressakey' "$out"
 done
+
+# Names written through WriteConsoleW show right in a console left at code page 850.
+export LC_ALL=C.UTF-8  # the terminal that `script` gives is UTF-8, and so are the names
+cp "$windows/Texmonger.exe" "$windows/texmonger-templates.exe" .
+printf 'héros.igb dxt1 8 8 16 .\r\n' >>Texmonger.cfg
+cp a.igb héros.igb
+wine texmonger-templates.exe dxt1 8 8 </dev/null >/dev/null
+out=$(console_run "wine cmd /c 'chcp 850 & Texmonger.exe -xdds héros.igb 雪.dds'")
+check "a non-ASCII name shows right on the console ($out)" grep -q 'Decompiledhéros.igbto雪.dds' <<<"$out"
+check "and the image has its name" [ -f 雪.dds ]
+out=$(wine Texmonger.exe -xdds héros.igb 雪.dds </dev/null | tr -d '\r')
+check "a pipe gets UTF-8 bytes ($out)" [ "$out" = $'\nDecompiled héros.igb to 雪.dds' ]
+
+# A console of its own, as `start` or a double-click gives, where the program is alone. A
+# windowless wine gives no key to such a console, so the pause ends at once; its prompt in
+# the output shows that it happened.
+for run in "Texmonger.exe one" "Texmonger.exe -xdds a.igb a.dds" "Texmonger.exe -xdds other.igb a.dds" \
+    "texmonger-templates.exe dxt1 8 8" "texmonger-templates.exe"; do
+    rm -f alone.txt
+    wine "$probe" --new-console alone.txt $run </dev/null >/dev/null 2>&1
+    check "alone on its console, $run ends with the pause" \
+        bash -c "tr -d '\r' <alone.txt | tail -n 1 | grep -qx 'Press a key to quit'"
+done
+
+# Answers piped in, then the pause in a terminal: wine's console passes the terminal's keys
+# to CONIN$ only when standard input is the terminal too, so no key ever arrives. A program
+# that does nothing but read CONIN$ hangs the same way under wine, while Windows reads
+# CONIN$ from the console whatever standard input is. So it is not tested here.
+echo "SKIP piped answers, then a key at the pause: wine's console gives CONIN$ no keys when standard input is a pipe"
 
 holds_utf16() {  # holds_utf16 FILE TEXT: version resources hold their texts in UTF-16
     python3 -c 'import sys; sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' "$1" "$2"
