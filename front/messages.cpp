@@ -379,6 +379,14 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
         case TransferFaultKind::ImageRefused:
             print_image_refusal(out, fault);
             break;
+        case TransferFaultKind::DamagedPng:
+            print_line(out, fault.name + " is a damaged PNG file");
+            print_line(out, "Save it again from your image editor");
+            break;
+        case TransferFaultKind::TooLargeForPng:
+            print_line(out, fault.igb + "'s texture is too large for a PNG file");
+            print_line(out, "Decompile it to a DDS or BMP file instead");
+            break;
         case TransferFaultKind::SameFile:
             print_line(out, "Refusing to overwrite " + fault.name + ": it is the " +
                                 role_text(fault.role) + " of this run");
@@ -392,6 +400,21 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
     if (fault.image_partly_written) {
         print_line(out, fault.image + " may be partly written");
     }
+}
+
+void print_palette_shortfall(std::ostream& out, const std::string& igb, const std::string& image,
+                             std::uint64_t colours, std::uint64_t texels) {
+    print_line(out, "");
+    print_line(out, "Warning: " + image + " has " + std::to_string(colours) + " colours that " +
+                        igb + "'s palette cannot hold; " + std::to_string(texels) +
+                        " texels took the nearest palette colour");
+}
+
+void print_transparent_colours_warning(std::ostream& out, const std::string& igb,
+                                       const std::string& image) {
+    print_line(out, "");
+    print_line(out, "Warning: every transparent texel of " + image + " is black, but " + igb +
+                        "'s were not; an image editor may have dropped their colours");
 }
 
 void print_palette_warning(std::ostream& out, const std::string& igb, const std::string& image) {

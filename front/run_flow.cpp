@@ -10,6 +10,7 @@
 #include "table/texture_table.h"
 #include "transfer/argb.h"
 #include "transfer/dxt.h"
+#include "transfer/png.h"
 #include "transfer/ps2.h"
 #include "transfer/wait_for_file.h"
 
@@ -33,6 +34,10 @@ void finish(const RunConsole& console, bool interactive) {
 
 TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValues& run) {
     const bool decompile = mode == RunMode::Decompile;
+    if (decompile ? names_a_png(run.image) : holds_a_png(run.image)) {
+        return decompile ? decompile_png(entry, run.igb, run.image)
+                         : compile_png(entry, run.igb, run.image);
+    }
     switch (entry.format) {
         case TextureFormat::Ps2:
             return decompile ? decompile_ps2(entry, run.igb, run.image)
@@ -92,6 +97,13 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
     const TransferOutcome outcome = transfer(parsed.entry, mode, run);
     if (outcome.palette_alpha_dropped) {
         print_palette_warning(console.out, run.igb, run.image);
+    }
+    if (outcome.colours_not_held != 0) {
+        print_palette_shortfall(console.out, run.igb, run.image, outcome.colours_not_held,
+                                outcome.texels_nearest);
+    }
+    if (outcome.transparent_colours_dropped) {
+        print_transparent_colours_warning(console.out, run.igb, run.image);
     }
     if (outcome.fault) {
         print_transfer_fault(console.out, *outcome.fault);

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install_needed.sh cmake make g++
+bash scripts/install_needed.sh cmake make g++ libstb-dev
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake -S . -B build && cmake --build build   # the README's build by hand
 tool="$PWD/build/Texmonger"

@@ -37,8 +37,11 @@ std::optional<TransferFault> copy_all(const TransferPlan& plan, CheckedTransfer&
     const std::string& written = plan.mode == RunMode::Decompile ? plan.image : plan.igb;
     for (const Copy& copy : checked.copies) {
         const CopyOutcome outcome =
-            copy_block(copy.source->stream, copy.from, run.target, copy.to, copy.count, run.buffer,
-                       copy.order, run.on_interrupt, run.written);
+            copy.bytes != nullptr
+                ? copy_bytes(copy.bytes, run.target, copy.to, copy.count, run.on_interrupt,
+                             run.written)
+                : copy_block(copy.source->stream, copy.from, run.target, copy.to, copy.count,
+                             run.buffer, copy.order, run.on_interrupt, run.written);
         switch (outcome) {
             case CopyOutcome::Copied:
                 break;

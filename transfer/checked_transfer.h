@@ -22,13 +22,14 @@ struct Source {
     std::uint64_t size = 0;
 };
 
-// One copy as it is carried out: from a source to the written file.
+// One copy as it is carried out: from a source, or bytes in memory, to the written file.
 struct Copy {
     Source* source;
     std::uint64_t from;
     std::uint64_t to;
     std::uint64_t count;
     TexelOrder order;
+    const unsigned char* bytes = nullptr;  // when set, the copy's bytes, and no source
 };
 
 // The sources, and the copies, once the header has said where the image's data starts.

@@ -62,3 +62,21 @@ CopyOutcome copy_block(FileStream& in, std::uint64_t in_position, FileStream& ou
     }
     return CopyOutcome::Copied;
 }
+
+CopyOutcome copy_bytes(const unsigned char* bytes, FileStream& out, std::uint64_t out_position,
+                       std::uint64_t count, OnInterrupt on_interrupt, std::uint64_t& written) {
+    for (std::uint64_t done = 0; done < count;) {
+        if (on_interrupt == OnInterrupt::Stop && interrupt_arrived()) {
+            return CopyOutcome::Interrupted;
+        }
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kPieceBytes));
+        const std::size_t put = stream_write(out, out_position + done, bytes + done, piece);
+        written += put;
+        if (put != piece) {
+            return CopyOutcome::WriteFailed;
+        }
+        done += piece;
+    }
+    return CopyOutcome::Copied;
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/image_signature.h"
+#include "formats/png_file.h"
 #include "platform/paths.h"
 #include "transfer/patch_igb.h"
 #include "transfer/wait_for_file.h"
@@ -17,19 +18,19 @@ bool starts_with(const unsigned char* bytes, std::size_t count, const char* text
 }
 
 // A Decompile replaces images only, so that a mistyped name cannot turn another game file,
-// or a backup, into a DDS file. Empty files, devices and pipes are written as before.
+// or a backup, into an image. Empty files, devices and pipes are written as before.
 std::optional<TransferFault> check_replaces_an_image(const TransferPlan& plan) {
     if (path_kind(plan.image) != PathKind::Regular) return std::nullopt;
     FileStream existing = open_for_reading(plan.image);
     std::uint64_t size = 0;
-    std::array<unsigned char, 4> first{};
+    std::array<unsigned char, 8> first{};
     std::size_t got = 0;
     if (regular_file_size(existing, size) && size != 0) {
         got = stream_read(existing, 0, first.data(), first.size());
     }
     (void)close_stream(existing);
     if (size == 0 || starts_with(first.data(), got, "DDS ") ||
-        starts_with(first.data(), got, "BM")) {
+        starts_with(first.data(), got, "BM") || has_png_signature(first.data(), got)) {
         return std::nullopt;
     }
     return fault_of(TransferFaultKind::NotAnImageToReplace, plan.image);
@@ -62,7 +63,8 @@ std::optional<TransferFault> open_sources(const TransferPlan& plan, CheckedTrans
     std::optional<TransferFault> fault = open_source(plan, plan.igb, checked.igb);
     // Shared: other Decompiles may read it too, but a Compile of it waits, and is waited for.
     if (!fault) fault = lock_open_file(plan.igb, checked.igb.stream, LockKind::Shared);
-    return fault ? fault : open_source(plan, plan.template_name, checked.header_file);
+    if (fault || plan.made_by_format) return fault;
+    return open_source(plan, plan.template_name, checked.header_file);
 }
 
 // A Compile holds its IGB file from before its first check to its last write, so that two
@@ -84,6 +86,7 @@ std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer&
 // Reads the header of the template (Decompile) or the image (Compile), checks it against
 // the line, and learns where the data starts.
 std::optional<TransferFault> read_header(const TransferPlan& plan, CheckedTransfer& checked) {
+    if (plan.made_by_format) return std::nullopt;
     Source& source = checked.header_file;
     std::array<unsigned char, kImageHeaderProbeBytes> probe{};
     const std::size_t wanted =
@@ -114,7 +117,9 @@ void list_copies(const TransferPlan& plan, CheckedTransfer& checked) {
     const std::uint64_t start = checked.data_start;
     if (plan.mode == RunMode::Decompile) {
         // The whole header, so that the image declares what the template declares.
-        checked.copies.push_back({&checked.header_file, 0, 0, start, TexelOrder::Kept});
+        if (!plan.made_by_format) {
+            checked.copies.push_back({&checked.header_file, 0, 0, start, TexelOrder::Kept});
+        }
         for (const TextureBlock& block : plan.blocks) {
             checked.copies.push_back({&checked.igb, block.igb_offset, start + block.image_offset,
                                       block.count, block.order});

@@ -20,6 +20,8 @@ enum class TransferFaultKind {
     NotAnImageToReplace,  // Decompile onto a file that is not a DDS or BMP file
     InUse,                // another program held the file for longer than the wait
     ImageRefused,         // a file that the Texmonger.cfg line cannot take
+    DamagedPng,           // a file with the PNG signature that stb_image cannot read
+    TooLargeForPng,       // a Decompile of a texture larger than a PNG writer takes
     Interrupted           // a new image given up at an interrupt; nothing is left of it
 };
 
@@ -48,6 +50,12 @@ struct TransferOutcome {
     std::optional<TransferFault> fault;
     // A ps2 Compile whose image's texels use only opaque colours, where the IGB's used others.
     bool palette_alpha_dropped = false;
+    // A ps2 Compile from PNG: colours that found no palette entry, and the texels that took
+    // the nearest colour instead.
+    std::uint64_t colours_not_held = 0;
+    std::uint64_t texels_nearest = 0;
+    // A ragb Compile from PNG whose transparent texels are all black, where the IGB's were not.
+    bool transparent_colours_dropped = false;
     // Windows: the replaced image's old copy, which could not be deleted; empty otherwise.
     std::string kept_backup;
 };

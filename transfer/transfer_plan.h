@@ -41,6 +41,11 @@ struct TransferPlan {
     // short for them most likely lacks its mipmaps.
     bool lists_mipmaps = false;
     std::vector<TextureBlock> blocks;  // carried out in this order
+    // A PNG: the format makes the image's bytes (Decompile) or the IGB file's (Compile)
+    // itself, between the checks and the writing, so there is no template, and the image's
+    // header is the format's to check. A Decompile's blocks are then what it reads of the
+    // IGB file, and are checked against its length as any others.
+    bool made_by_format = false;
 };
 
 // A Decompile: reads the IGB file and the template, writes a new image. The image must not

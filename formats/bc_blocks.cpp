@@ -1,0 +1,195 @@
+#include "formats/bc_blocks.h"
+
+#include <stb_dxt.h>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+using Colour = std::array<int, 4>;  // red, green, blue, alpha
+
+std::uint32_t little_u16(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
+}
+
+std::uint32_t little_u32(const unsigned char* bytes) {
+    return little_u16(bytes) | little_u16(bytes + 2) << 16;
+}
+
+Colour from_565(std::uint32_t packed) {
+    const int red = static_cast<int>(packed >> 11 & 31);
+    const int green = static_cast<int>(packed >> 5 & 63);
+    const int blue = static_cast<int>(packed & 31);
+    return {red << 3 | red >> 2, green << 2 | green >> 4, blue << 3 | blue >> 2, 255};
+}
+
+// (a × wa + b × wb) / (wa + wb) for each of red, green and blue, fractions dropped.
+Colour mix(const Colour& a, int wa, const Colour& b, int wb) {
+    Colour mixed{0, 0, 0, 255};
+    for (int c = 0; c < 3; ++c) mixed[c] = (a[c] * wa + b[c] * wb) / (wa + wb);
+    return mixed;
+}
+
+std::array<Colour, 4> colour_palette(const unsigned char* block, bool four_always) {
+    const std::uint32_t first = little_u16(block);
+    const std::uint32_t second = little_u16(block + 2);
+    const Colour c0 = from_565(first);
+    const Colour c1 = from_565(second);
+    if (first > second || four_always) return {c0, c1, mix(c0, 2, c1, 1), mix(c0, 1, c1, 2)};
+    return {c0, c1, mix(c0, 1, c1, 1), Colour{0, 0, 0, 0}};
+}
+
+void decode_colours(const unsigned char* block, bool four_always, Tile& texels) {
+    const std::array<Colour, 4> palette = colour_palette(block, four_always);
+    const std::uint32_t indices = little_u32(block + 4);
+    for (int i = 0; i < 16; ++i) {
+        const Colour& colour = palette[indices >> (2 * i) & 3];
+        for (int c = 0; c < 4; ++c) texels[4 * i + c] = static_cast<unsigned char>(colour[c]);
+    }
+}
+
+void decode_explicit_alpha(const unsigned char* block, Tile& texels) {
+    for (int i = 0; i < 16; ++i) {
+        const int nibble = block[i / 2] >> (4 * (i % 2)) & 15;
+        texels[4 * i + 3] = static_cast<unsigned char>(nibble * 17);
+    }
+}
+
+void decode_interpolated_alpha(const unsigned char* block, Tile& texels) {
+    const int a0 = block[0];
+    const int a1 = block[1];
+    std::array<int, 8> values{a0, a1};
+    if (a0 > a1) {
+        for (int i = 1; i <= 6; ++i) values[1 + i] = ((7 - i) * a0 + i * a1) / 7;
+    } else {
+        for (int i = 1; i <= 4; ++i) values[1 + i] = ((5 - i) * a0 + i * a1) / 5;
+        values[6] = 0;
+        values[7] = 255;
+    }
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 6; ++i) bits |= static_cast<std::uint64_t>(block[2 + i]) << (8 * i);
+    for (int i = 0; i < 16; ++i) {
+        texels[4 * i + 3] = static_cast<unsigned char>(values[bits >> (3 * i) & 7]);
+    }
+}
+
+int distance(const Colour& a, const unsigned char* texel) {
+    int sum = 0;
+    for (int c = 0; c < 3; ++c) sum += (a[c] - texel[c]) * (a[c] - texel[c]);
+    return sum;
+}
+
+void put_u16(unsigned char* bytes, std::uint32_t value) {
+    bytes[0] = static_cast<unsigned char>(value);
+    bytes[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void put_u32(unsigned char* bytes, std::uint32_t value) {
+    put_u16(bytes, value & 0xFFFF);
+    put_u16(bytes + 2, value >> 16);
+}
+
+bool has_cut_out(const Tile& texels) {
+    for (int i = 0; i < 16; ++i) {
+        if (texels[4 * i + 3] < 128) return true;
+    }
+    return false;
+}
+
+// Three colours and transparent black: the endpoints that stb_dxt finds for the opaque
+// texels, in the order that selects this mode, and each texel's nearest of the three.
+void encode_cut_out(const Tile& texels, unsigned char* block) {
+    Tile opaque{};
+    int first_opaque = -1;
+    for (int i = 0; i < 16 && first_opaque < 0; ++i) {
+        if (texels[4 * i + 3] >= 128) first_opaque = i;
+    }
+    for (int i = 0; i < 16; ++i) {
+        const int from = texels[4 * i + 3] >= 128 || first_opaque < 0 ? i : first_opaque;
+        for (int c = 0; c < 4; ++c) opaque[4 * i + c] = texels[4 * from + c];
+    }
+    unsigned char four[8];
+    stb_compress_dxt_block(four, opaque, 0, STB_DXT_HIGHQUAL);
+    std::uint32_t low = little_u16(four);
+    std::uint32_t high = little_u16(four + 2);
+    if (low > high) std::swap(low, high);
+    if (first_opaque < 0) low = high = 0;
+    put_u16(block, low);
+    put_u16(block + 2, high);
+    const std::array<Colour, 4> palette = colour_palette(block, false);
+    std::uint32_t indices = 0;
+    for (int i = 0; i < 16; ++i) {
+        std::uint32_t index = 3;
+        if (texels[4 * i + 3] >= 128) {
+            index = 0;
+            for (std::uint32_t k = 1; k < 3; ++k) {
+                if (distance(palette[k], &texels[4 * i]) < distance(palette[index], &texels[4 * i]))
+                    index = k;
+            }
+        }
+        indices |= index << (2 * i);
+    }
+    put_u32(block + 4, indices);
+}
+
+// stb_dxt's colours, kept in four-colour order, which a DXT1 reader knows by the first
+// endpoint being above the second. Equal endpoints (a tile of one colour) read as three
+// colours and transparent black, so every index then points at the first.
+void encode_opaque(const Tile& texels, unsigned char* block) {
+    stb_compress_dxt_block(block, texels, 0, STB_DXT_HIGHQUAL);
+    const std::uint32_t first = little_u16(block);
+    const std::uint32_t second = little_u16(block + 2);
+    if (first == second) {
+        put_u32(block + 4, 0);
+    } else if (first < second) {
+        put_u16(block, second);
+        put_u16(block + 2, first);
+        put_u32(block + 4, little_u32(block + 4) ^ 0x55555555U);  // 0 and 1, 2 and 3 swap
+    }
+}
+
+void encode_explicit_alpha(const Tile& texels, unsigned char* block) {
+    for (int i = 0; i < 8; ++i) block[i] = 0;
+    for (int i = 0; i < 16; ++i) {
+        const int nibble = (texels[4 * i + 3] * 15 + 127) / 255;
+        block[i / 2] = static_cast<unsigned char>(block[i / 2] | nibble << (4 * (i % 2)));
+    }
+}
+
+}  // namespace
+
+std::size_t dxt_block_bytes(TextureFormat format) { return format == TextureFormat::Dxt1 ? 8 : 16; }
+
+void decode_dxt_block(TextureFormat format, const unsigned char* block, Tile& texels) {
+    if (format == TextureFormat::Dxt1) {
+        decode_colours(block, false, texels);
+        return;
+    }
+    decode_colours(block + 8, true, texels);
+    if (format == TextureFormat::Dxt3) {
+        decode_explicit_alpha(block, texels);
+    } else {
+        decode_interpolated_alpha(block, texels);
+    }
+}
+
+void encode_dxt_block(TextureFormat format, const Tile& texels, unsigned char* block) {
+    switch (format) {
+        case TextureFormat::Dxt1:
+            if (has_cut_out(texels)) {
+                encode_cut_out(texels, block);
+            } else {
+                encode_opaque(texels, block);
+            }
+            return;
+        case TextureFormat::Dxt3:
+            encode_explicit_alpha(texels, block);
+            stb_compress_dxt_block(block + 8, texels, 0, STB_DXT_HIGHQUAL);
+            return;
+        default:
+            stb_compress_dxt_block(block, texels, 1, STB_DXT_HIGHQUAL);
+            return;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/rgba_image.h"
+#include "platform/file_stream.h"
+
+// PNG files through stb_image and stb_image_write: read from an open file in pieces, never
+// whole, and written to memory, so the transfer writes them as it writes any image.
+
+// The PNG signature, which marks a file that Compile reads as a PNG whatever its name.
+[[nodiscard]] bool has_png_signature(const unsigned char* bytes, std::size_t count);
+
+struct PngSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The size that the file's header declares, read without decoding anything; nothing when
+// it is no PNG that stb_image can read.
+[[nodiscard]] std::optional<PngSize> read_png_size(FileStream& stream, std::uint64_t size);
+
+// The picture as 8-bit RGBA, whatever the file stores (16-bit, palette, grey, interlaced).
+// Pictures of another width or height than `expected`, the largest decoded, are never
+// decoded. Nothing for a damaged file; memory running out throws std::bad_alloc.
+[[nodiscard]] std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size,
+                                                const PngSize& expected);
+
+// An 8-bit RGBA PNG of the picture, with no gamma, colour profile or sRGB chunk.
+[[nodiscard]] std::vector<unsigned char> png_bytes(const RgbaImage& image);

@@ -1,0 +1,217 @@
+#include "formats/png_texels.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+
+#include "formats/bc_blocks.h"
+
+namespace {
+
+constexpr std::size_t kEntries = 256;
+
+std::uint32_t tiles_across(std::uint32_t width) { return (width + 3) / 4; }
+
+// The tile at (tx, ty), texels past the picture's edge repeating its last row and column.
+void gather_tile(const RgbaImage& picture, std::uint32_t tx, std::uint32_t ty, Tile& tile) {
+    for (std::uint32_t y = 0; y < 4; ++y) {
+        const std::uint32_t row = std::min(4 * ty + y, picture.height - 1);
+        for (std::uint32_t x = 0; x < 4; ++x) {
+            const std::uint32_t column = std::min(4 * tx + x, picture.width - 1);
+            std::memcpy(&tile[4 * (4 * y + x)],
+                        &picture.texels[4 * (std::size_t{row} * picture.width + column)], 4);
+        }
+    }
+}
+
+// Whether the tile's texels inside the picture equal `decoded`'s.
+bool same_inside(const RgbaImage& picture, std::uint32_t tx, std::uint32_t ty, const Tile& tile,
+                 const Tile& decoded) {
+    for (std::uint32_t y = 0; y < 4 && 4 * ty + y < picture.height; ++y) {
+        for (std::uint32_t x = 0; x < 4 && 4 * tx + x < picture.width; ++x) {
+            if (std::memcmp(&tile[4 * (4 * y + x)], &decoded[4 * (4 * y + x)], 4) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::uint32_t rgba_at(const unsigned char* bytes) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes, 4);
+    return value;
+}
+
+std::uint64_t squared_distance(const unsigned char* a, const unsigned char* b) {
+    std::uint64_t sum = 0;
+    for (int c = 0; c < 4; ++c) {
+        const int d = a[c] - b[c];
+        sum += static_cast<std::uint64_t>(d * d);
+    }
+    return sum;
+}
+
+std::size_t nearest_entry(const std::vector<unsigned char>& palette, const unsigned char* texel) {
+    std::size_t best = 0;
+    for (std::size_t entry = 1; entry < kEntries; ++entry) {
+        if (squared_distance(&palette[4 * entry], texel) <
+            squared_distance(&palette[4 * best], texel)) {
+            best = entry;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+RgbaImage dxt_picture(TextureFormat format, std::uint32_t width, std::uint32_t height,
+                      const std::vector<unsigned char>& bytes) {
+    const std::size_t block_bytes = dxt_block_bytes(format);
+    const std::uint32_t across = tiles_across(width);
+    std::vector<unsigned char> blocks(std::size_t{across} * tiles_across(height) * block_bytes);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), blocks.size()), blocks.begin());
+    RgbaImage picture{width, height, std::vector<unsigned char>(std::size_t{4} * width * height)};
+    for (std::uint32_t ty = 0; 4 * ty < height; ++ty) {
+        for (std::uint32_t tx = 0; tx < across; ++tx) {
+            Tile tile{};
+            decode_dxt_block(format, &blocks[(std::size_t{ty} * across + tx) * block_bytes], tile);
+            for (std::uint32_t y = 0; y < 4 && 4 * ty + y < height; ++y) {
+                for (std::uint32_t x = 0; x < 4 && 4 * tx + x < width; ++x) {
+                    std::memcpy(
+                        &picture.texels[4 * ((std::size_t{4} * ty + y) * width + 4 * tx + x)],
+                        &tile[4 * (4 * y + x)], 4);
+                }
+            }
+        }
+    }
+    return picture;
+}
+
+bool encode_dxt_level(TextureFormat format, const RgbaImage& picture,
+                      std::vector<unsigned char>& blocks) {
+    const std::size_t block_bytes = dxt_block_bytes(format);
+    const std::uint32_t across = tiles_across(picture.width);
+    blocks.resize(std::size_t{across} * tiles_across(picture.height) * block_bytes);
+    bool all_kept = true;
+    for (std::uint32_t ty = 0; 4 * ty < picture.height; ++ty) {
+        for (std::uint32_t tx = 0; tx < across; ++tx) {
+            unsigned char* block = &blocks[(std::size_t{ty} * across + tx) * block_bytes];
+            Tile tile{};
+            Tile current{};
+            gather_tile(picture, tx, ty, tile);
+            decode_dxt_block(format, block, current);
+            if (!same_inside(picture, tx, ty, tile, current)) {
+                encode_dxt_block(format, tile, block);
+                all_kept = false;
+            }
+        }
+    }
+    return all_kept;
+}
+
+RgbaImage ps2_picture(std::uint32_t width, std::uint32_t height, const PaletteTexture& texture) {
+    RgbaImage picture{width, height, std::vector<unsigned char>(std::size_t{4} * width * height)};
+    for (std::size_t i = 0; i < texture.indices.size(); ++i) {
+        std::memcpy(&picture.texels[4 * i], &texture.palette[4 * texture.indices[i]], 4);
+    }
+    return picture;
+}
+
+PaletteShortfall map_onto_palette(const RgbaImage& picture, PaletteTexture& texture) {
+    std::vector<unsigned char>& palette = texture.palette;
+    std::unordered_map<std::uint32_t, std::size_t> entry_of;  // a colour's first entry
+    for (std::size_t entry = kEntries; entry-- > 0;) entry_of[rgba_at(&palette[4 * entry])] = entry;
+    const std::size_t count = texture.indices.size();
+    std::vector<bool> lacking(count, false);
+    std::array<bool, kEntries> used{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t colour = rgba_at(&picture.texels[4 * i]);
+        const unsigned char old = texture.indices[i];
+        if (rgba_at(&palette[4 * old]) != colour) {
+            const auto found = entry_of.find(colour);
+            if (found == entry_of.end()) {
+                lacking[i] = true;
+                continue;
+            }
+            texture.indices[i] = static_cast<unsigned char>(found->second);
+        }
+        used[texture.indices[i]] = true;
+    }
+    // Colours the palette lacks, in the order the picture first shows them.
+    PaletteShortfall shortfall;
+    std::unordered_map<std::uint32_t, std::size_t> placed;
+    std::size_t free_entry = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!lacking[i]) continue;
+        const unsigned char* texel = &picture.texels[4 * i];
+        const std::uint32_t colour = rgba_at(texel);
+        auto found = placed.find(colour);
+        if (found == placed.end()) {
+            while (free_entry < kEntries && used[free_entry]) ++free_entry;
+            std::size_t entry = free_entry;
+            if (entry < kEntries) {
+                used[entry] = true;
+                std::memcpy(&palette[4 * entry], texel, 4);
+            } else {
+                entry = nearest_entry(palette, texel);
+                ++shortfall.colours;
+            }
+            found = placed.emplace(colour, entry).first;
+        }
+        texture.indices[i] = static_cast<unsigned char>(found->second);
+        if (rgba_at(&palette[4 * found->second]) != colour) ++shortfall.texels;
+    }
+    return shortfall;
+}
+
+RgbaImage ragb_picture(std::uint32_t width, std::uint32_t height,
+                       const std::vector<unsigned char>& bytes) {
+    RgbaImage picture{width, height, std::vector<unsigned char>(std::size_t{4} * width * height)};
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const unsigned char* from = &bytes[std::size_t{4} * width * (height - 1 - y)];
+        unsigned char* to = &picture.texels[std::size_t{4} * width * y];
+        for (std::uint32_t x = 0; x < width; ++x, from += 4, to += 4) {
+            to[0] = from[3];
+            to[1] = from[0];
+            to[2] = from[1];
+            to[3] = from[2];
+        }
+    }
+    return picture;
+}
+
+std::vector<unsigned char> ragb_bytes(const RgbaImage& picture) {
+    const std::uint32_t width = picture.width;
+    const std::uint32_t height = picture.height;
+    std::vector<unsigned char> bytes(picture.texels.size());
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const unsigned char* from = &picture.texels[std::size_t{4} * width * y];
+        unsigned char* to = &bytes[std::size_t{4} * width * (height - 1 - y)];
+        for (std::uint32_t x = 0; x < width; ++x, from += 4, to += 4) {
+            to[0] = from[1];
+            to[1] = from[2];
+            to[2] = from[3];
+            to[3] = from[0];
+        }
+    }
+    return bytes;
+}
+
+bool transparent_colours_dropped(const RgbaImage& picture,
+                                 const std::vector<unsigned char>& old_bytes) {
+    bool any_transparent = false;
+    for (std::size_t i = 0; i + 3 < picture.texels.size(); i += 4) {
+        const unsigned char* texel = &picture.texels[i];
+        if (texel[3] != 0) continue;
+        if ((texel[0] | texel[1] | texel[2]) != 0) return false;
+        any_transparent = true;
+    }
+    if (!any_transparent) return false;
+    for (std::size_t i = 0; i + 3 < old_bytes.size(); i += 4) {
+        const unsigned char* texel = &old_bytes[i];  // green, blue, alpha, red
+        if (texel[2] == 0 && (texel[0] | texel[1] | texel[3]) != 0) return true;
+    }
+    return false;
+}

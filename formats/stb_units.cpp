@@ -1,0 +1,20 @@
+// The one place where the stb headers' code is compiled. Only PNG is read, and no file is
+// opened by name, so every file goes through platform/file_stream.h.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#define STB_DXT_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+
+// stb_dxt uses memcpy without including its header, so that comes first.
+// clang-format off
+#include <string.h>
+#include <stb_dxt.h>
+#include <stb_image.h>
+#include <stb_image_resize.h>
+#include <stb_image_write.h>
+// clang-format on

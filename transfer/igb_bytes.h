@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/file_stream.h"
+#include "transfer/transfer_plan.h"
+
+// A block's bytes as the IGB file holds them now, for the transfers that work on texels.
+// Bytes past the file's end read as zeros, as a Compile that grows the file leaves them.
+// False on a failed read.
+[[nodiscard]] bool read_igb_block(FileStream& igb, std::uint64_t igb_size,
+                                  const TextureBlock& block, std::vector<unsigned char>& bytes);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "table/texture_entry.h"
+#include "transfer/transfer_plan.h"
+
+// PNG pictures of every kind of texture. A Decompile writes level 0 as an 8-bit RGBA PNG; a
+// Compile turns a PNG back into the line's bytes, keeping what the picture leaves as it
+// was byte for byte. Both decide everything before the first write, and then write as the
+// other routes do (checks first, the image replaced whole, the IGB file patched and locked).
+
+// Whether a Decompile writes a PNG: the image name ends in ".png", in any case.
+[[nodiscard]] bool names_a_png(const std::string& image);
+
+// Whether a Compile reads a PNG: the file starts with the PNG signature, whatever its name.
+[[nodiscard]] bool holds_a_png(const std::string& image);
+
+[[nodiscard]] TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
+                                            const std::string& image);
+
+// dxt: every listed level, each tile kept or encoded, the further levels resized from level
+// 0 (and kept whole when all of level 0 was). ps2: indices mapped onto the IGB file's
+// palette, which changes only where a colour needs an entry. ragb: exact.
+[[nodiscard]] TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
+                                          const std::string& image);

@@ -1,0 +1,164 @@
+#include "formats/dxt_levels.h"
+#include "formats/image_check.h"
+#include "formats/mipmap_resize.h"
+#include "formats/png_file.h"
+#include "formats/png_texels.h"
+#include "transfer/argb.h"
+#include "transfer/igb_bytes.h"
+#include "transfer/png.h"
+#include "transfer/ps2.h"
+#include "transfer/run_transfer.h"
+
+namespace {
+
+// The IGB file as it is now, where a Compile reads what the picture leaves as it was. A
+// file that this run creates holds nothing yet.
+struct CurrentIgb {
+    FileStream* stream = nullptr;
+    std::uint64_t size = 0;
+};
+
+// The bytes that a Compile writes, each block at its place in the IGB file, in order.
+struct Writes {
+    std::vector<TextureBlock> blocks;
+    std::vector<std::vector<unsigned char>> bytes;
+    void add(std::uint64_t igb_offset, std::vector<unsigned char> block_bytes) {
+        blocks.push_back({igb_offset, 0, block_bytes.size()});
+        bytes.push_back(std::move(block_bytes));
+    }
+};
+
+bool read_current(const CurrentIgb& igb, const TextureBlock& block,
+                  std::vector<unsigned char>& bytes) {
+    if (igb.stream == nullptr) {
+        bytes.assign(static_cast<std::size_t>(block.count), 0);
+        return true;
+    }
+    return read_igb_block(*igb.stream, igb.size, block, bytes);
+}
+
+bool compile_dxt_levels(const TextureEntry& entry, const RgbaImage& level0, const CurrentIgb& igb,
+                        Writes& writes) {
+    bool level0_kept = false;
+    for (std::size_t k = 0; k < entry.offsets.size(); ++k) {
+        const std::uint32_t width = entry.widths[k];
+        const std::uint32_t height = entry.heights[k];
+        const TextureBlock place{entry.offsets[k], 0, dxt_level_size(width, height, entry.format)};
+        if (k > 0 && level0_kept) break;  // an untouched picture leaves every level as it is
+        std::vector<unsigned char> blocks;
+        if (!read_current(igb, place, blocks)) return false;
+        const bool kept = encode_dxt_level(
+            entry.format, k == 0 ? level0 : resized(level0, width, height), blocks);
+        if (k == 0) level0_kept = kept;
+        if (!kept) {
+            blocks.resize(static_cast<std::size_t>(place.count));  // the line's level size
+            writes.add(place.igb_offset, std::move(blocks));
+        }
+    }
+    return true;
+}
+
+// The palette where its entries changed, then every index.
+bool compile_ps2_texels(const TextureEntry& entry, const RgbaImage& picture, const CurrentIgb& igb,
+                        Writes& writes, TransferOutcome& outcome) {
+    const std::vector<TextureBlock> blocks = ps2_blocks(entry);
+    PaletteTexture texture;
+    if (!read_current(igb, blocks[0], texture.palette) ||
+        !read_current(igb, blocks[1], texture.indices)) {
+        return false;
+    }
+    const std::vector<unsigned char> old_palette = texture.palette;
+    const PaletteShortfall shortfall = map_onto_palette(picture, texture);
+    outcome.colours_not_held = shortfall.colours;
+    outcome.texels_nearest = shortfall.texels;
+    constexpr std::size_t kEntryBytes = 4;
+    for (std::size_t first = 0; first < old_palette.size(); first += kEntryBytes) {
+        std::size_t end = first;
+        while (end < old_palette.size() &&
+               !std::equal(&old_palette[end], &old_palette[end] + kEntryBytes,
+                           &texture.palette[end])) {
+            end += kEntryBytes;
+        }
+        if (end == first) continue;
+        writes.add(blocks[0].igb_offset + first,
+                   std::vector<unsigned char>(&texture.palette[first], &texture.palette[0] + end));
+        first = end - kEntryBytes;
+    }
+    writes.add(blocks[1].igb_offset, std::move(texture.indices));
+    return true;
+}
+
+bool compile_ragb_texels(const TextureEntry& entry, const RgbaImage& picture, const CurrentIgb& igb,
+                         Writes& writes, TransferOutcome& outcome) {
+    const TextureBlock place = argb_blocks(entry)[0];
+    std::vector<unsigned char> old_bytes;
+    if (!read_current(igb, place, old_bytes)) return false;
+    outcome.transparent_colours_dropped = transparent_colours_dropped(picture, old_bytes);
+    writes.add(place.igb_offset, ragb_bytes(picture));
+    return true;
+}
+
+// The picture, once its header has shown the line's size.
+std::optional<TransferFault> read_picture(const TransferPlan& plan, CheckedTransfer& checked,
+                                          RgbaImage& picture) {
+    Source& image = checked.header_file;
+    const std::optional<PngSize> size = read_png_size(image.stream, image.size);
+    if (!size) return fault_of(TransferFaultKind::DamagedPng, plan.image);
+    if (size->width != plan.expected.width || size->height != plan.expected.height) {
+        ImageHeader header;
+        header.type = ImageFileType::Other;
+        header.width = size->width;
+        header.height = size->height;
+        return refusal(plan, image, ImageMismatch::WrongSize, header);
+    }
+    std::optional<RgbaImage> read = read_png(image.stream, image.size, *size);
+    if (!read) return fault_of(TransferFaultKind::DamagedPng, plan.image);
+    picture = std::move(*read);
+    return std::nullopt;
+}
+
+}  // namespace
+
+TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
+                            const std::string& image) {
+    TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
+    plan.made_by_format = true;
+    TransferOutcome outcome;
+    CheckedTransfer checked;
+    RgbaImage picture;
+    outcome.fault = check_transfer(plan, checked);
+    if (!outcome.fault) outcome.fault = read_picture(plan, checked, picture);
+    if (outcome.fault) return outcome;
+    CurrentIgb current;
+    if (!checked.patch_target.failed && regular_file_size(checked.patch_target, current.size)) {
+        current.stream = &checked.patch_target;
+    }
+    Writes writes;
+    bool read = false;
+    switch (entry.format) {
+        case TextureFormat::Ps2:
+            read = compile_ps2_texels(entry, picture, current, writes, outcome);
+            break;
+        case TextureFormat::Ragb:
+            read = compile_ragb_texels(entry, picture, current, writes, outcome);
+            break;
+        default:
+            read = compile_dxt_levels(entry, picture, current, writes);
+            break;
+    }
+    if (!read) {
+        outcome.fault = fault_of(TransferFaultKind::CouldNotRead, igb, checked.patch_target.error);
+        return outcome;
+    }
+    plan.blocks = writes.blocks;
+    for (std::size_t i = 0; i < writes.blocks.size(); ++i) {
+        const TextureBlock& block = writes.blocks[i];
+        checked.copies.push_back(
+            {nullptr, 0, block.igb_offset, block.count, TexelOrder::Kept, writes.bytes[i].data()});
+    }
+    TransferOutcome written = carry_out(plan, checked);
+    written.colours_not_held = outcome.colours_not_held;
+    written.texels_nearest = outcome.texels_nearest;
+    written.transparent_colours_dropped = outcome.transparent_colours_dropped;
+    return written;
+}

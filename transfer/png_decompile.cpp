@@ -1,0 +1,95 @@
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "formats/image_check.h"
+#include "formats/png_file.h"
+#include "formats/png_texels.h"
+#include "transfer/argb.h"
+#include "transfer/dxt.h"
+#include "transfer/igb_bytes.h"
+#include "transfer/png.h"
+#include "transfer/ps2.h"
+#include "transfer/run_transfer.h"
+
+namespace {
+
+// What the PNG is made from: level 0, and a ps2 line's palette before it.
+std::vector<TextureBlock> picture_blocks(const TextureEntry& entry) {
+    switch (entry.format) {
+        case TextureFormat::Ps2:
+            return ps2_blocks(entry);
+        case TextureFormat::Ragb:
+            return argb_blocks(entry);
+        default:
+            return dxt_blocks(entry, RunMode::Decompile);
+    }
+}
+
+RgbaImage picture_of(const TextureEntry& entry, std::vector<std::vector<unsigned char>>& read) {
+    const std::uint32_t width = entry.widths[0];
+    const std::uint32_t height = entry.heights[0];
+    switch (entry.format) {
+        case TextureFormat::Ps2:
+            return ps2_picture(width, height, PaletteTexture{read[0], read[1]});
+        case TextureFormat::Ragb:
+            return ragb_picture(width, height, read[0]);
+        default:
+            return dxt_picture(entry.format, width, height, read[0]);
+    }
+}
+
+// stb_image_write counts a picture's bytes in an int.
+bool fits_a_png(const TextureEntry& entry) {
+    const std::uint64_t height = entry.heights[0];
+    return (std::uint64_t{4} * entry.widths[0] + 1) * height <= INT_MAX;
+}
+
+}  // namespace
+
+bool names_a_png(const std::string& image) {
+    constexpr std::size_t kLength = 4;
+    if (image.size() < kLength) return false;
+    std::string end = image.substr(image.size() - kLength);
+    std::transform(end.begin(), end.end(), end.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return end == ".png";
+}
+
+bool holds_a_png(const std::string& image) {
+    FileStream stream = open_for_reading(image);
+    std::uint64_t size = 0;
+    unsigned char first[8] = {};
+    const std::size_t got =
+        regular_file_size(stream, size) ? stream_read(stream, 0, first, sizeof first) : 0;
+    (void)close_stream(stream);
+    return has_png_signature(first, got);
+}
+
+TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
+                              const std::string& image) {
+    TransferPlan plan = decompile_plan(igb, image, "", expectation_of(entry));
+    plan.made_by_format = true;
+    plan.blocks = picture_blocks(entry);
+    TransferOutcome outcome;
+    CheckedTransfer checked;
+    outcome.fault = check_transfer(plan, checked);
+    if (!outcome.fault && !fits_a_png(entry)) {
+        outcome.fault = fault_of(TransferFaultKind::TooLargeForPng, image);
+        outcome.fault->igb = igb;
+    }
+    if (outcome.fault) return outcome;
+    std::vector<std::vector<unsigned char>> read(plan.blocks.size());
+    for (std::size_t i = 0; i < plan.blocks.size(); ++i) {
+        if (!read_igb_block(checked.igb.stream, checked.igb.size, plan.blocks[i], read[i])) {
+            outcome.fault =
+                fault_of(TransferFaultKind::CouldNotRead, igb, checked.igb.stream.error);
+            return outcome;
+        }
+    }
+    const std::vector<unsigned char> png = png_bytes(picture_of(entry, read));
+    // The image is the PNG, whole, from its first byte.
+    plan.blocks = {{0, 0, png.size()}};
+    checked.copies = {{nullptr, 0, 0, png.size(), TexelOrder::Kept, png.data()}};
+    return carry_out(plan, checked);
+}
