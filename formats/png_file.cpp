@@ -49,15 +49,22 @@ bool has_png_signature(const unsigned char* bytes, std::size_t count) {
 }
 
 std::optional<PngSize> read_png_size(FileStream& stream, std::uint64_t size) {
-    Reader reader{&stream, size};
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    if (stbi_info_from_callbacks(&kCallbacks, &reader, &width, &height, &channels) == 0 ||
-        width <= 0 || height <= 0) {
+    // The signature, then the IHDR chunk: its length, its type, the width and the height,
+    // read here so that even a size that stb_image would refuse is named.
+    constexpr std::size_t kHeaderBytes = 24;
+    unsigned char header[kHeaderBytes] = {};
+    if (size < kHeaderBytes || stream_read(stream, 0, header, kHeaderBytes) != kHeaderBytes ||
+        !has_png_signature(header, kHeaderBytes) || std::memcmp(header + 12, "IHDR", 4) != 0) {
         return std::nullopt;
     }
-    return PngSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    const auto big_endian = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(header[at]) << 24 |
+               static_cast<std::uint32_t>(header[at + 1]) << 16 |
+               static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
+    };
+    const PngSize declared{big_endian(16), big_endian(20)};
+    if (declared.width == 0 || declared.height == 0) return std::nullopt;
+    return declared;
 }
 
 std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size, const PngSize& expected) {

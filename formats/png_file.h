@@ -20,7 +20,7 @@ struct PngSize {
 };
 
 // The size that the file's header declares, read without decoding anything; nothing when
-// it is no PNG that stb_image can read.
+// the file does not start as a PNG does.
 [[nodiscard]] std::optional<PngSize> read_png_size(FileStream& stream, std::uint64_t size);
 
 // The picture as 8-bit RGBA, whatever the file stores (16-bit, palette, grey, interlaced).

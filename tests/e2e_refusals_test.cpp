@@ -46,8 +46,10 @@ std::string other(const std::string& name, const std::string& keyword) {
 }
 
 const std::vector<RefusalCase> kCases = {
-    {"PNG", kDxt1, kPng, other("PNG", "dxt1"), kDxt1Advice},
-    {"PNG on a ragb line", kRagb, kPng, other("PNG", "ragb"), kBmpAdvice},
+    // A PNG is compiled: one that is only its signature is damaged.
+    {"PNG", kDxt1, kPng, "x is a damaged PNG file", "Save it again from your image editor"},
+    {"PNG on a ragb line", kRagb, kPng, "x is a damaged PNG file",
+     "Save it again from your image editor"},
     {"JPEG", kDxt1, "\xFF\xD8\xFF\xE0", other("JPEG", "dxt1"), kDxt1Advice},
     {"JPEG on a ragb line", kRagb, "\xFF\xD8\xFF\xE0", other("JPEG", "ragb"), kBmpAdvice},
     {"GIF", kDxt1, "GIF89a", other("GIF", "dxt1"), kDxt1Advice},

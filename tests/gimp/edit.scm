@@ -10,6 +10,13 @@
 (define (open-dds name)
   (car (file-dds-load RUN-NONINTERACTIVE name name 0 0)))
 (define (active image) (car (gimp-image-get-active-drawable image)))
+; "Save color values from transparent pixels" on, the rest as GIMP's defaults
+(define (save-png image name)
+  (file-png-save2 RUN-NONINTERACTIVE image (active image) name name 0 9 0 0 0 0 0 0 1))
+(define (paint-png name edited)
+  (let* ((image (car (file-png-load RUN-NONINTERACTIVE name name))))
+    (paint image (active image))
+    (save-png image edited)))
 ; compression 1 is BC1/DXT1, 0 none, 9 YCoCg; mipmaps 1 generates them
 (define (save-dds image name compression mipmaps)
   (file-dds-save RUN-NONINTERACTIVE image (active image) name name
@@ -32,4 +39,8 @@
   (note "ps2 is indexed: " (car (gimp-drawable-is-indexed (active image))))
   (paint image (active image))
   (save-dds image "edited-p.dds" 0 0))
+; PNG pictures of all three, decompiled as PNG
+(paint-png "d.png" "edited-d.png")
+(paint-png "r.png" "edited-r.png")
+(paint-png "p.png" "edited-p.png")
 (close-output-port log)

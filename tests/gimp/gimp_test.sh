@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A modder's round trip through GIMP: decompile, open in GIMP, paint, export, compile.
-# GIMP runs once, headless, on all three textures (tests/gimp/edit.scm).
+# A modder's round trip through GIMP: decompile, open in GIMP, paint, export, compile, as DDS
+# or BMP and as PNG. GIMP runs once, headless, on all of them (tests/gimp/edit.scm).
 # Usage: gimp_test.sh TEXMONGER TEXMONGER-TEMPLATES
 set -euo pipefail
 tool=$(realpath "$1")
@@ -36,7 +36,11 @@ for pair in d.igb:d.dds r.igb:r.bmp p.igb:p.dds; do
     out=$("$tool" -xdds "${pair%:*}" "${pair#*:}")
     check "decompile ${pair%:*}" [ "$out" = $'\nDecompiled '"${pair%:*} to ${pair#*:}" ]
 done
-for igb in d r p; do cp $igb.igb $igb.before; done
+for igb in d r p; do
+    out=$("$tool" -xdds $igb.igb $igb.png)
+    check "decompile $igb.igb to PNG" [ "$out" = $'\nDecompiled '"$igb.igb to $igb.png" ]
+    cp $igb.igb $igb.before
+done
 
 HOME="$work/home" gimp -i -b '(load "'"$here"'/edit.scm")' -b '(gimp-quit 0)' >gimp.out 2>&1 ||
     { cat gimp.out; echo "FAIL gimp"; exit 1; }
@@ -48,9 +52,7 @@ out=$("$tool" d.igb edited-plain.dds)
 check "uncompressed DDS refused" [ "$out" = $'\nedited-plain.dds is a DDS file of type uncompressed, but Texmonger.cfg lists d.igb as dxt1\nSave it as DXT1 (BC1)' ]
 check "refused: d.igb unchanged" cmp -s d.igb d.before
 
-# dxt1: a PNG export and GIMP's YCoCg encoding are refused too.
-out=$("$tool" d.igb edited.png)
-check "PNG refused" [ "$out" = $'\nedited.png is a PNG file, but Texmonger.cfg lists d.igb as dxt1\nSave it as DXT1 (BC1)' ]
+# dxt1: GIMP's YCoCg encoding is refused too.
 out=$("$tool" d.igb edited-ycocg.dds)
 check "YCoCg DDS refused" [ "$out" = $'\nedited-ycocg.dds is a DDS file of type DXT5 (YCoCg), but Texmonger.cfg lists d.igb as dxt1\nSave it as DXT1 (BC1)' ]
 check "refused: d.igb still unchanged" cmp -s d.igb d.before
@@ -88,5 +90,54 @@ check "the texture's transparency came through ($alphas alpha values)" [ "$alpha
 out=$("$tool" p.igb edited-p.dds)
 check "palettized DDS compiled with the warning" [ "$out" = $'\nWarning: every colour of edited-p.dds\'s palette has alpha 255, but p.igb\'s palette had other alpha values; an image editor may have dropped them\n\nCompiled p.igb with edited-p.dds' ]
 check "ps2 indices are GIMP's" same_bytes p.igb 1104 edited-p.dds 1152 4096
+
+# PNG: the painted rectangle (x 8 to 31, y 8 to 23) changes what it covers, and nothing
+# else of level 0 changes. For dxt1 that is whole 4 x 4 tiles, whose blocks are 8 bytes
+# each, 16 blocks to a row; the further levels are made again from level 0.
+changed_blocks() {  # changed_blocks BEFORE AFTER: the level-0 blocks that changed
+    python3 - "$@" <<'PY'
+import sys
+a, b = (open(p, "rb").read()[1000:1000 + 2048] for p in sys.argv[1:])
+print(" ".join(str(i) for i in range(256) if a[8 * i:8 * i + 8] != b[8 * i:8 * i + 8]))
+PY
+}
+painted_tiles=$(python3 -c 'print(" ".join(str(16 * y + x) for y in range(2, 6) for x in range(2, 8)))')
+for run in "d.igb edited-d.png" "r.igb edited-r.png" "p.igb edited-p.png"; do
+    set -- $run
+    cp "${1%.igb}.before" "$1"
+    out=$("$tool" "$1" "$2")
+    # Every entry of p.igb's palette is in use, so the paint's colour has no entry of its own.
+    warning=""
+    [ "$1" != p.igb ] || warning=$'\nWarning: edited-p.png has 1 colours that p.igb\'s palette cannot hold; 384 texels took the nearest palette colour\n'
+    check "$2 compiled ($out)" [ "$out" = "$warning"$'\nCompiled '"$1 with $2" ]
+done
+blocks=$(changed_blocks d.before d.igb)
+check "dxt1 from PNG: only painted tiles changed ($blocks)" bash -c "[ -n '$blocks' ] && for b in $blocks; do [[ ' $painted_tiles ' == *' '\$b' '* ]] || exit 1; done"
+check "dxt1 from PNG: level 1 made again from level 0" differ d.igb 4000 d.before 4000 512
+outside=$(cmp -l d.before d.igb | awk '!(($1>1000&&$1<=3048)||($1>4000&&$1<=4512)||($1>6000&&$1<=6128)||($1>8000&&$1<=8032)||($1>9000&&$1<=9008))' | wc -l || true)
+check "dxt1 from PNG: no byte outside the levels changed" [ "$outside" -eq 0 ]
+texels_outside() {  # texels_outside FILE OFFSET ROW-ORDER: the texels the paint left alone
+    python3 - "$@" <<'PY'
+import sys
+name, at, order = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+size = 4 if order.startswith("ragb") else 1
+data = open(name, "rb").read()[at:at + 64 * 64 * size]
+rows = [data[y * 64 * size:(y + 1) * 64 * size] for y in range(64)]
+if order == "ragb":  # stored bottom to top, as the BMP route shows it
+    rows.reverse()
+out = bytearray()
+for y, row in enumerate(rows):
+    for x in range(64):
+        if not (8 <= x < 32 and 8 <= y < 24):
+            out += row[x * size:(x + 1) * size]
+sys.stdout.buffer.write(out)
+PY
+}
+check "ragb from PNG: every texel outside the paint is exact" cmp -s <(texels_outside r.before 100 ragb) <(texels_outside r.igb 100 ragb)
+check "ragb from PNG: the paint changed its texels" differ r.igb 100 r.before 100 16384
+alphas=$(bytes r.igb 100 16384 | python3 -c 'import sys; print(len(set(sys.stdin.buffer.read()[2::4])))')
+check "ragb from PNG: the alpha came through ($alphas alpha values)" [ "$alphas" -gt 200 ]
+check "ps2 from PNG: every index outside the paint is kept" cmp -s <(texels_outside p.before 1104 ps2) <(texels_outside p.igb 1104 ps2)
+check "ps2 from PNG: the paint changed its indices" differ p.igb 1104 p.before 1104 4096
 
 finish_checks
