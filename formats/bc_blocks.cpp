@@ -120,13 +120,13 @@ void encode_cut_out(const Tile& texels, unsigned char* block) {
     put_u16(block + 2, high);
     const std::array<Colour, 4> palette = colour_palette(block, false);
     std::uint32_t indices = 0;
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
         std::uint32_t index = 3;
-        if (texels[4 * i + 3] >= 128) {
+        const unsigned char* texel = &texels[4 * i];
+        if (texel[3] >= 128) {
             index = 0;
             for (std::uint32_t k = 1; k < 3; ++k) {
-                if (distance(palette[k], &texels[4 * i]) < distance(palette[index], &texels[4 * i]))
-                    index = k;
+                if (distance(palette[k], texel) < distance(palette[index], texel)) index = k;
             }
         }
         indices |= index << (2 * i);

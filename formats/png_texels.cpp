@@ -13,13 +13,16 @@ constexpr std::size_t kEntries = 256;
 
 std::uint32_t tiles_across(std::uint32_t width) { return (width + 3) / 4; }
 
+// Where texel (x, y) of a tile starts among its 64 bytes.
+std::size_t in_tile(std::size_t x, std::size_t y) { return 4 * (4 * y + x); }
+
 // The tile at (tx, ty), texels past the picture's edge repeating its last row and column.
 void gather_tile(const RgbaImage& picture, std::uint32_t tx, std::uint32_t ty, Tile& tile) {
     for (std::uint32_t y = 0; y < 4; ++y) {
         const std::uint32_t row = std::min(4 * ty + y, picture.height - 1);
         for (std::uint32_t x = 0; x < 4; ++x) {
             const std::uint32_t column = std::min(4 * tx + x, picture.width - 1);
-            std::memcpy(&tile[4 * (4 * y + x)],
+            std::memcpy(&tile[in_tile(x, y)],
                         &picture.texels[4 * (std::size_t{row} * picture.width + column)], 4);
         }
     }
@@ -30,7 +33,7 @@ bool same_inside(const RgbaImage& picture, std::uint32_t tx, std::uint32_t ty, c
                  const Tile& decoded) {
     for (std::uint32_t y = 0; y < 4 && 4 * ty + y < picture.height; ++y) {
         for (std::uint32_t x = 0; x < 4 && 4 * tx + x < picture.width; ++x) {
-            if (std::memcmp(&tile[4 * (4 * y + x)], &decoded[4 * (4 * y + x)], 4) != 0) {
+            if (std::memcmp(&tile[in_tile(x, y)], &decoded[in_tile(x, y)], 4) != 0) {
                 return false;
             }
         }
@@ -79,9 +82,9 @@ RgbaImage dxt_picture(TextureFormat format, std::uint32_t width, std::uint32_t h
             decode_dxt_block(format, &blocks[(std::size_t{ty} * across + tx) * block_bytes], tile);
             for (std::uint32_t y = 0; y < 4 && 4 * ty + y < height; ++y) {
                 for (std::uint32_t x = 0; x < 4 && 4 * tx + x < width; ++x) {
-                    std::memcpy(
-                        &picture.texels[4 * ((std::size_t{4} * ty + y) * width + 4 * tx + x)],
-                        &tile[4 * (4 * y + x)], 4);
+                    std::memcpy(&picture.texels[4 * ((std::size_t{4} * ty + y) * width +
+                                                     std::size_t{4} * tx + x)],
+                                &tile[in_tile(x, y)], 4);
                 }
             }
         }
@@ -114,7 +117,8 @@ bool encode_dxt_level(TextureFormat format, const RgbaImage& picture,
 RgbaImage ps2_picture(std::uint32_t width, std::uint32_t height, const PaletteTexture& texture) {
     RgbaImage picture{width, height, std::vector<unsigned char>(std::size_t{4} * width * height)};
     for (std::size_t i = 0; i < texture.indices.size(); ++i) {
-        std::memcpy(&picture.texels[4 * i], &texture.palette[4 * texture.indices[i]], 4);
+        std::memcpy(&picture.texels[4 * i], &texture.palette[std::size_t{4} * texture.indices[i]],
+                    4);
     }
     return picture;
 }
@@ -129,7 +133,7 @@ PaletteShortfall map_onto_palette(const RgbaImage& picture, PaletteTexture& text
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t colour = rgba_at(&picture.texels[4 * i]);
         const unsigned char old = texture.indices[i];
-        if (rgba_at(&palette[4 * old]) != colour) {
+        if (rgba_at(&palette[std::size_t{4} * old]) != colour) {
             const auto found = entry_of.find(colour);
             if (found == entry_of.end()) {
                 lacking[i] = true;

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs the Texmonger.cfg fuzzer for a fixed count from a fixed seed, so a failure is never
-# luck, starting from the seed corpus and keeping what it finds in a temp folder.
-# Usage: run_fuzz.sh FUZZER [runs]
+# Runs a fuzzer for a fixed count from a fixed seed, so a failure is never luck, starting
+# from its seed corpus and keeping what it finds in a temp folder.
+# Usage: run_fuzz.sh FUZZER SEED-FOLDER RUNS
 set -euo pipefail
 fuzzer=$(realpath "$1")
-runs=${2:-1500000}
-seeds=$(dirname "$(realpath "$0")")/seeds
+seeds=$(realpath "$2")
+runs=$3
 corpus=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-fuzz.XXXXXX")
 trap 'rm -rf "$corpus"' EXIT
 cd "$corpus"

@@ -117,7 +117,7 @@ TEST_F(Png, APaintedTileChangesOnlyWhatItCovers) {
         write("Texmonger.cfg", c.line + " y.png\n");
         ASSERT_EQ(texmonger({"-xdds", "g.igb", "y.png"}).out, decompiled("g.igb", "y.png"));
         const RgbaImage back = picture_of(read("y.png"));
-        const unsigned char* green = &back.texels[4 * (5 * back.width + 5)];
+        const unsigned char* green = &back.texels[4 * (std::size_t{5} * back.width + 5)];
         EXPECT_TRUE(green[1] > 200 && green[0] < 60 && green[2] < 60 && green[3] == 255);
     }
 }
@@ -145,7 +145,7 @@ TEST_F(Png, FurtherLevelsAreMadeFromLevelZero) {
 TEST_F(Png, CutOutAlphaSurvivesDxt1) {
     write("Texmonger.cfg", "g.igb dxt1 16 16 64 . x.png\n");
     write("g.igb", std::string(64 + 128, '\0'));
-    RgbaImage picture{16, 16, std::vector<unsigned char>(16 * 16 * 4)};
+    RgbaImage picture{16, 16, std::vector<unsigned char>(std::size_t{16} * 16 * 4)};
     for (std::uint32_t y = 0; y < 16; ++y) {
         for (std::uint32_t x = 0; x < 16; ++x) {
             const bool hole = (x * 3 + y * 5) % 7 < 3;
@@ -171,12 +171,12 @@ TEST_F(PngPalette, ANewColourTakesAFreeEntryAndOnlyItChanges) {
     ASSERT_EQ(texmonger({"g.igb", "x.png"}).out, compiled("g.igb", "x.png"));
     const std::string after = read("g.igb");
     // Entry 16, the first that no texel uses, holds the colour; no other entry changed.
-    EXPECT_EQ(after.substr(kAt + 16 * 4, 4), std::string("\x12\x34\x56\x78"));
+    EXPECT_EQ(after.substr(kAt + std::size_t{16} * 4, 4), std::string("\x12\x34\x56\x78"));
     for (const std::size_t offset : changed(igb_, after)) {
         const std::size_t at = offset - kAt;
-        EXPECT_TRUE((at >= 64 && at < 68) || at >= 1024 + 15 * 16) << at;
+        EXPECT_TRUE((at >= 64 && at < 68) || at >= 1024 + std::size_t{15} * 16) << at;
     }
-    EXPECT_EQ(after.substr(kAt + 1024 + 15 * 16, 16), std::string(16, '\x10'));
+    EXPECT_EQ(after.substr(kAt + 1024 + std::size_t{15} * 16, 16), std::string(16, '\x10'));
 }
 
 TEST_F(PngPalette, ColoursThePaletteCannotHoldTakeTheNearestWithAWarning) {
@@ -190,7 +190,7 @@ TEST_F(PngPalette, ColoursThePaletteCannotHoldTakeTheNearestWithAWarning) {
     }
     write("Texmonger.cfg", "g.igb ps2 32 32 0 1024 . x.png\n");
     write("g.igb", palette + indices);
-    RgbaImage picture{32, 32, std::vector<unsigned char>(32 * 32 * 4)};
+    RgbaImage picture{32, 32, std::vector<unsigned char>(std::size_t{32} * 32 * 4)};
     for (std::size_t i = 0; i < 1024; ++i) {
         std::copy_n(&palette[4 * (i % 256)], 4, &picture.texels[4 * i]);
     }
@@ -246,14 +246,15 @@ std::string declared_png(std::uint32_t width, std::uint32_t height) {
 }
 
 TEST_F(Png, PicturesTheLineCannotTakeAreRefusedAndChangeNothing) {
-    const std::string good = png_of({16, 16, std::vector<unsigned char>(16 * 16 * 4, 7)});
+    const std::string good =
+        png_of({16, 16, std::vector<unsigned char>(std::size_t{16} * 16 * 4, 7)});
     const std::string wrong_size =
         "x.png holds a 8 x 8 picture, but Texmonger.cfg lists 16 x 16 "
         "for g.igb\nSave it at 16 x 16\n";
     const std::string damaged =
         "x.png is a damaged PNG file\nSave it again from your image editor\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {png_of({8, 8, std::vector<unsigned char>(8 * 8 * 4, 7)}), wrong_size},
+        {png_of({8, 8, std::vector<unsigned char>(std::size_t{8} * 8 * 4, 7)}), wrong_size},
         {good.substr(0, good.size() - 20), damaged},
         {good.substr(0, 40), damaged},
         {declared_png(100000, 100000),

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Compile from PNG against other DXT encoders, on Debian's neverball-common textures (64 to
+# 1024 texels a side, installed here when missing): the median PSNR of each encoder's decode
+# against the picture, for DXT1 (opaque), DXT1 with cut-out alpha and DXT5; Texmonger's
+# level-0 encode speed; and a 1024 x 1024 DXT1 Compile with its full chain. ImageMagick
+# runs with cluster fit; GIMP's export is measured where GIMP is installed. Every decode is
+# Pillow's.
+# Usage: bench/png_quality.sh [path/to/Texmonger]
+set -euo pipefail
+root=$(realpath "$(dirname "$0")/..")
+tool=$(realpath "${1:-build/Texmonger}")
+python=/usr/bin/python3
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+missing=()
+[ -d /usr/share/games/neverball ] || missing+=(neverball-common)
+"$python" -c 'import numpy, PIL' 2>/dev/null || missing+=(python3-numpy python3-pil)
+command -v convert >/dev/null || missing+=(imagemagick)
+[ "${#missing[@]}" -eq 0 ] || as_root apt-get install -y "${missing[@]}" >/dev/null
+cmake -S "$root" -B "$root/build-bench" -DTEXMONGER_BENCH=ON -DTEXMONGER_TESTS=OFF >/dev/null
+cmake --build "$root/build-bench" --target png_encode_speed >/dev/null
+speed=$root/build-bench/png_encode_speed
+work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-png-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# The pictures: every texture as opaque (dxt1), and those with alpha as cut-outs (dxt1a)
+# and as they are (dxt5).
+"$python" - <<'PY'
+import glob, os
+from PIL import Image
+os.makedirs("in", exist_ok=True)
+n = 0
+for path in sorted(glob.glob("/usr/share/games/neverball/**/*", recursive=True)):
+    if not path.lower().endswith((".png", ".jpg")):
+        continue
+    try:
+        image = Image.open(path).convert("RGBA")
+    except Exception:
+        continue
+    w, h = image.size
+    if not (64 <= w <= 1024 and 64 <= h <= 1024 and w % 4 == 0 and h % 4 == 0):
+        continue
+    n += 1
+    opaque = image.copy()
+    opaque.putalpha(255)
+    opaque.save("in/%03d-dxt1.png" % n)
+    if image.getextrema()[3][0] < 255:
+        alpha = image.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
+        cut = Image.composite(image, Image.new("RGBA", image.size), alpha)
+        cut.putalpha(alpha)
+        cut.save("in/%03d-dxt1a.png" % n)
+        image.save("in/%03d-dxt5.png" % n)
+PY
+
+# Texmonger: Compile each picture into an IGB file of zeros, then Decompile it to PNG.
+mkdir tm
+for png in in/*.png; do
+    name=$(basename "$png" .png)
+    kind=${name#*-}
+    size=$("$python" -c 'import sys; from PIL import Image; print("%d %d" % Image.open(sys.argv[1]).size)' "$png")
+    set -- $size
+    format=dxt1 bytes=$(($1 * $2 / 2))
+    [ "$kind" != dxt5 ] || format=dxt5 bytes=$(($1 * $2))
+    (cd tm && head -c "$bytes" /dev/zero >"$name.igb" &&
+        echo "$name.igb $format $1 $2 0 ." >Texmonger.cfg &&
+        "$tool" "$name.igb" "../$png" </dev/null >/dev/null &&
+        "$tool" -xdds "$name.igb" "$name.png" </dev/null >/dev/null)
+done
+# ImageMagick, cluster fit.
+mkdir im
+for png in in/*.png; do
+    name=$(basename "$png" .png)
+    compression=dxt1
+    [ "${name#*-}" != dxt5 ] || compression=dxt5
+    convert "$png" -define dds:compression=$compression -define dds:cluster-fit=true \
+        -define dds:mipmaps=0 "im/$name.dds"
+done
+# GIMP, BC1 or BC3 with its defaults otherwise.
+if command -v gimp >/dev/null; then
+    mkdir gimp
+    cat >export.scm <<'SCM'
+(for-each
+  (lambda (name)
+    (let* ((image (car (file-png-load RUN-NONINTERACTIVE name name)))
+           (drawable (car (gimp-image-get-active-drawable image)))
+           (out (string-append "gimp/" (substring name 3 (- (string-length name) 4)) ".dds"))
+           (compression (if (string=? (substring name (- (string-length name) 8)) "dxt5.png") 3 1)))
+      (file-dds-save RUN-NONINTERACTIVE image drawable out out compression 0 0 0 -1 0 0 0 0 2.2 0 0 0.5)
+      (gimp-image-delete image)))
+  (cadr (file-glob "in/*.png" 1)))
+SCM
+    HOME="$work/home" gimp -i -b '(load "export.scm")' -b '(gimp-quit 0)' >gimp.log 2>&1 || true
+fi
+
+"$python" - <<'PY'
+import glob, os, statistics
+import numpy
+from PIL import Image
+def psnr(reference, decoded, channels):
+    a = numpy.asarray(Image.open(reference).convert("RGBA"), dtype=numpy.float64)[..., :channels]
+    b = numpy.asarray(Image.open(decoded).convert("RGBA"), dtype=numpy.float64)[..., :channels]
+    mse = ((a - b) ** 2).mean()
+    return 99.0 if mse == 0 else 10 * numpy.log10(255.0 ** 2 / mse)
+encoders = [("Texmonger", "tm", ".png"), ("ImageMagick cluster fit", "im", ".dds"), ("GIMP 2.10", "gimp", ".dds")]
+print("%-22s %6s %12s %26s %12s" % ("median PSNR, dB", "files", "Texmonger", "ImageMagick cluster fit", "GIMP 2.10"))
+for kind, label, channels in (("dxt1", "DXT1", 3), ("dxt1a", "DXT1 cut-out alpha", 4), ("dxt5", "DXT5", 4)):
+    inputs = sorted(glob.glob("in/*-%s.png" % kind))
+    medians = []
+    for _, folder, ending in encoders:
+        values = [psnr(p, os.path.join(folder, os.path.basename(p)[:-4] + ending), channels)
+                  for p in inputs if os.path.exists(os.path.join(folder, os.path.basename(p)[:-4] + ending))]
+        medians.append(statistics.median(values) if len(values) == len(inputs) else None)
+    tm = medians[0]
+    cells = ["%12.2f" % tm]
+    for m, width in zip(medians[1:], (26, 12)):
+        cells.append(("%*s" % (width, "%.2f (%+.2f)" % (m, tm - m))) if m is not None else "%*s" % (width, "-"))
+    print("%-22s %6d %s" % (label, len(inputs), " ".join(cells)))
+PY
+echo "Texmonger's level-0 DXT1 encode: $("$speed" in/*-dxt1.png) MP/s on one core (all $(ls in/*-dxt1.png | wc -l) opaque pictures)"
+
+# A 1024 x 1024 DXT1 Compile with its whole chain, 11 levels, from a picture of its own.
+mkdir chain && cd chain
+convert -size 1024x1024 plasma:fractal -seed 7 png32:big.png
+line="big.igb dxt1" offset=0
+for level in 1024 512 256 128 64 32 16 8 4 2 1; do
+    line="$line $level $level $offset"
+    offset=$((offset + level * level / 2))
+done
+echo "$line ." >Texmonger.cfg
+times=()
+for round in 1 2 3 4 5; do
+    head -c "$offset" /dev/zero >big.igb
+    start=${EPOCHREALTIME/./}
+    "$tool" big.igb big.png </dev/null >/dev/null
+    times+=($(( ${EPOCHREALTIME/./} - start )))
+done
+printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR] = $1} END {printf "1024 x 1024 DXT1 Compile with its full chain: %.2f s (median of 5)\n", v[3] / 1e6}'
