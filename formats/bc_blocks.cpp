@@ -6,39 +6,20 @@
 #include <cstdint>
 #include <utility>
 
+#include "formats/bc_arithmetic.h"
+#include "formats/bc_refine.h"
+
 namespace {
 
-using Colour = std::array<int, 4>;  // red, green, blue, alpha
-
-std::uint32_t little_u16(const unsigned char* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
-}
-
-std::uint32_t little_u32(const unsigned char* bytes) {
-    return little_u16(bytes) | little_u16(bytes + 2) << 16;
-}
-
-Colour from_565(std::uint32_t packed) {
-    const int red = static_cast<int>(packed >> 11 & 31);
-    const int green = static_cast<int>(packed >> 5 & 63);
-    const int blue = static_cast<int>(packed & 31);
-    return {red << 3 | red >> 2, green << 2 | green >> 4, blue << 3 | blue >> 2, 255};
-}
-
-// (a × wa + b × wb) / (wa + wb) for each of red, green and blue, fractions dropped.
-Colour mix(const Colour& a, int wa, const Colour& b, int wb) {
-    Colour mixed{0, 0, 0, 255};
-    for (int c = 0; c < 3; ++c) mixed[c] = (a[c] * wa + b[c] * wb) / (wa + wb);
-    return mixed;
-}
+using bc::Colour;
+using bc::colour_palette;
+using bc::little_u16;
+using bc::little_u32;
+using bc::put_u16;
+using bc::put_u32;
 
 std::array<Colour, 4> colour_palette(const unsigned char* block, bool four_always) {
-    const std::uint32_t first = little_u16(block);
-    const std::uint32_t second = little_u16(block + 2);
-    const Colour c0 = from_565(first);
-    const Colour c1 = from_565(second);
-    if (first > second || four_always) return {c0, c1, mix(c0, 2, c1, 1), mix(c0, 1, c1, 2)};
-    return {c0, c1, mix(c0, 1, c1, 1), Colour{0, 0, 0, 0}};
+    return colour_palette(little_u16(block), little_u16(block + 2), four_always);
 }
 
 void decode_colours(const unsigned char* block, bool four_always, Tile& texels) {
@@ -58,16 +39,7 @@ void decode_explicit_alpha(const unsigned char* block, Tile& texels) {
 }
 
 void decode_interpolated_alpha(const unsigned char* block, Tile& texels) {
-    const int a0 = block[0];
-    const int a1 = block[1];
-    std::array<int, 8> values{a0, a1};
-    if (a0 > a1) {
-        for (int i = 1; i <= 6; ++i) values[1 + i] = ((7 - i) * a0 + i * a1) / 7;
-    } else {
-        for (int i = 1; i <= 4; ++i) values[1 + i] = ((5 - i) * a0 + i * a1) / 5;
-        values[6] = 0;
-        values[7] = 255;
-    }
+    const std::array<int, 8> values = bc::alpha_values(block[0], block[1]);
     std::uint64_t bits = 0;
     for (int i = 0; i < 6; ++i) bits |= static_cast<std::uint64_t>(block[2 + i]) << (8 * i);
     for (int i = 0; i < 16; ++i) {
@@ -79,16 +51,6 @@ int distance(const Colour& a, const unsigned char* texel) {
     int sum = 0;
     for (int c = 0; c < 3; ++c) sum += (a[c] - texel[c]) * (a[c] - texel[c]);
     return sum;
-}
-
-void put_u16(unsigned char* bytes, std::uint32_t value) {
-    bytes[0] = static_cast<unsigned char>(value);
-    bytes[1] = static_cast<unsigned char>(value >> 8);
-}
-
-void put_u32(unsigned char* bytes, std::uint32_t value) {
-    put_u16(bytes, value & 0xFFFF);
-    put_u16(bytes + 2, value >> 16);
 }
 
 bool has_cut_out(const Tile& texels) {
@@ -134,11 +96,16 @@ void encode_cut_out(const Tile& texels, unsigned char* block) {
     put_u32(block + 4, indices);
 }
 
-// stb_dxt's colours, kept in four-colour order, which a DXT1 reader knows by the first
+// The squared error of a DXT1 tile that is not refined: about 4.5 levels a channel and texel.
+constexpr int kDxt1GoodEnough = 1000;
+
+// stb_dxt's colours, refined, and kept in four-colour order, which a DXT1 reader knows by the first
 // endpoint being above the second. Equal endpoints (a tile of one colour) read as three
 // colours and transparent black, so every index then points at the first.
 void encode_opaque(const Tile& texels, unsigned char* block) {
     stb_compress_dxt_block(block, texels, 0, STB_DXT_HIGHQUAL);
+    if (little_u16(block) != little_u16(block + 2))
+        refine_colour_block(texels, block, kDxt1GoodEnough);
     const std::uint32_t first = little_u16(block);
     const std::uint32_t second = little_u16(block + 2);
     if (first == second) {
@@ -187,9 +154,12 @@ void encode_dxt_block(TextureFormat format, const Tile& texels, unsigned char* b
         case TextureFormat::Dxt3:
             encode_explicit_alpha(texels, block);
             stb_compress_dxt_block(block + 8, texels, 0, STB_DXT_HIGHQUAL);
+            refine_colour_block(texels, block + 8, 0);
             return;
         default:
-            stb_compress_dxt_block(block, texels, 1, STB_DXT_HIGHQUAL);
+            encode_alpha_block(texels, block);
+            stb_compress_dxt_block(block + 8, texels, 0, STB_DXT_HIGHQUAL);
+            refine_colour_block(texels, block + 8, 0);
             return;
     }
 }
