@@ -11,6 +11,7 @@
 
 #include "e2e_support.h"
 #include "image_bytes.h"
+#include "png_pictures.h"
 
 namespace e2e {
 namespace {
@@ -240,10 +241,13 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
         std::string cfg;
         std::vector<std::string> arguments;
         std::string report;
-        std::string new_image;  // a.bmp once decompiled
-        std::string new_igb;    // a.igb once compiled
+        std::string new_image;        // the image once decompiled; empty: what a clean run writes
+        std::string new_igb;          // a.igb once compiled; empty: what a clean run writes
+        std::string image = "a.bmp";  // the image that a Decompile replaces
     };
-    const Case cases[] = {
+    const std::string texels = pattern_bytes(std::size_t{4} * 16 * 16, 7);
+    write("in.png", test_png::png_of({16, 16, {texels.begin(), texels.end()}}));
+    Case cases[] = {
         {"a.igb ragb 16 16 1000 .",
          {"-xdds", "a.igb", "a.bmp"},
          decompiled("a.igb", "a.bmp"),
@@ -254,17 +258,37 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
          compiled("a.igb", "in.bmp"),
          "BM, an older image",
          igb.substr(0, 2500) + swapped_texels(image.substr(54))},  // grows
+        // The PNG route decides everything in memory before its first write.
+        {"a.igb dxt1 16 16 1000 .",
+         {"-xdds", "a.igb", "a.png"},
+         decompiled("a.igb", "a.png"),
+         "",
+         igb,
+         "a.png"},
+        {"a.igb dxt5 16 16 1000 .",
+         {"a.igb", "in.png"},
+         compiled("a.igb", "in.png"),
+         "BM, an older image",
+         ""},
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         write("Texmonger.cfg", c.cfg + "\n");
         write("1616.bmp", header);
         write("in.bmp", image);
+        if (c.new_image.empty() || c.new_igb.empty()) {
+            write("a.igb", igb);
+            write(c.image, "BM, an older image");
+            environment.set("TEXMONGER_FAIL_ALLOCATION", "0");  // none fails
+            ASSERT_EQ(texmonger(c.arguments).out, c.report);
+            if (c.new_image.empty()) c.new_image = read(c.image);
+            if (c.new_igb.empty()) c.new_igb = read("a.igb");
+        }
         int clean_in_a_row = 0;
         int stopped = 0;
         for (int number = 1; number < 5000 && clean_in_a_row < 30; ++number) {
             SCOPED_TRACE(c.arguments.back() + ", allocation " + std::to_string(number));
             write("a.igb", igb);
-            write("a.bmp", "BM, an older image");
+            write(c.image, "BM, an older image");
             environment.set("TEXMONGER_FAIL_ALLOCATION", std::to_string(number));
             const ToolRun run = texmonger(c.arguments);
             const bool stopped_here =
@@ -274,7 +298,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
             EXPECT_EQ(run.status, 0);
             EXPECT_TRUE(stopped_here || run.out == c.report) << run.out;
             EXPECT_FALSE(has_temporary_file(listing()));
-            const std::string a_bmp = read("a.bmp");
+            const std::string a_bmp = read(c.image);
             const std::string a_igb = read("a.igb");
             EXPECT_TRUE(a_bmp == "BM, an older image" || a_bmp == c.new_image);
             EXPECT_TRUE(a_igb == igb || a_igb == c.new_igb);
