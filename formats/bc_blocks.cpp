@@ -96,16 +96,12 @@ void encode_cut_out(const Tile& texels, unsigned char* block) {
     put_u32(block + 4, indices);
 }
 
-// The squared error of a DXT1 tile that is not refined: about 4.5 levels a channel and texel.
-constexpr int kDxt1GoodEnough = 1000;
-
-// stb_dxt's colours, refined, and kept in four-colour order, which a DXT1 reader knows by the first
-// endpoint being above the second. Equal endpoints (a tile of one colour) read as three
+// stb_dxt's colours, kept in four-colour order, which a DXT1 reader knows by the first
+// endpoint being above the second. (Refining them as for DXT3 and DXT5 gained real DXT1
+// textures almost nothing, at half the speed.) Equal endpoints (a tile of one colour) read as three
 // colours and transparent black, so every index then points at the first.
 void encode_opaque(const Tile& texels, unsigned char* block) {
     stb_compress_dxt_block(block, texels, 0, STB_DXT_HIGHQUAL);
-    if (little_u16(block) != little_u16(block + 2))
-        refine_colour_block(texels, block, kDxt1GoodEnough);
     const std::uint32_t first = little_u16(block);
     const std::uint32_t second = little_u16(block + 2);
     if (first == second) {
@@ -154,12 +150,12 @@ void encode_dxt_block(TextureFormat format, const Tile& texels, unsigned char* b
         case TextureFormat::Dxt3:
             encode_explicit_alpha(texels, block);
             stb_compress_dxt_block(block + 8, texels, 0, STB_DXT_HIGHQUAL);
-            refine_colour_block(texels, block + 8, 0);
+            refine_colour_block(texels, block + 8);
             return;
         default:
             encode_alpha_block(texels, block);
             stb_compress_dxt_block(block + 8, texels, 0, STB_DXT_HIGHQUAL);
-            refine_colour_block(texels, block + 8, 0);
+            refine_colour_block(texels, block + 8);
             return;
     }
 }

@@ -16,10 +16,13 @@ struct Fit {
     std::uint32_t indices = 0;
 };
 
-Fit colour_fit(const Tile& texels, std::uint32_t first, std::uint32_t second) {
+// The endpoints' fit with every texel at its nearest colour. It stops as soon as its error
+// reaches `limit`, as such a fit is of no use.
+Fit colour_fit(const Tile& texels, std::uint32_t first, std::uint32_t second,
+               int limit = std::numeric_limits<int>::max()) {
     const std::array<Colour, 4> palette = bc::colour_palette(first, second, true);
     Fit fit{0, 0};
-    for (std::size_t i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < 16 && fit.error < limit; ++i) {
         const unsigned char* texel = &texels[4 * i];
         int best = std::numeric_limits<int>::max();
         std::uint32_t index = 0;
@@ -76,13 +79,13 @@ Fit alpha_fit(const Tile& texels, int a0, int a1) {
 
 }  // namespace
 
-void refine_colour_block(const Tile& texels, unsigned char* block, int good_enough) {
+void refine_colour_block(const Tile& texels, unsigned char* block) {
     int passes = 8;  // each pass tries every step once; few tiles need more than three
     std::uint32_t first = bc::little_u16(block);
     std::uint32_t second = bc::little_u16(block + 2);
     if (first < second) std::swap(first, second);
     Fit best = colour_fit(texels, first, second);
-    for (bool moved = true; moved && best.error > good_enough && passes-- > 0;) {
+    for (bool moved = true; moved && best.error > 0 && passes-- > 0;) {
         moved = false;
         for (int endpoint = 0; endpoint < 2; ++endpoint) {
             for (int channel = 0; channel < 3; ++channel) {
@@ -90,7 +93,7 @@ void refine_colour_block(const Tile& texels, unsigned char* block, int good_enou
                     const std::uint32_t a = endpoint == 0 ? stepped(first, channel, step) : first;
                     const std::uint32_t b = endpoint == 1 ? stepped(second, channel, step) : second;
                     if (a <= b || (a == first && b == second)) continue;
-                    const Fit fit = colour_fit(texels, a, b);
+                    const Fit fit = colour_fit(texels, a, b, best.error);
                     if (fit.error < best.error) {
                         best = fit;
                         first = a;

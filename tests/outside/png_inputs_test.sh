@@ -40,6 +40,17 @@ check "the files are what they say (16-bit, interlaced, indexed)" bash -c \
 for png in rgba16 interlaced; do
     check "$png.png gives the 8-bit PNG's bytes" cmp -s rgba8.igb $png.igb
 done
+chunks() {  # the chunk types of a PNG file, in order
+    "$python" -c 'import sys, struct
+data, at, types = open(sys.argv[1], "rb").read(), 8, []
+while at < len(data):
+    length = struct.unpack(">I", data[at:at + 4])[0]
+    types.append(data[at + 4:at + 8].decode()); at += 12 + length
+print(" ".join(t for i, t in enumerate(types) if t != "IDAT" or types[i - 1] != "IDAT"))' "$1"
+}
+check "a decompiled PNG holds no gamma, colour profile or sRGB chunk ($(chunks back.png))" \
+    [ "$(chunks back.png)" = "IHDR IDAT IEND" ]
+check "and it is 8-bit RGBA" bash -c "file back.png | grep -q '8-bit/color RGBA'"
 check "and they are the picture's" [ "$(cmp -l game.igb <(head -c 5000 /dev/zero) | wc -l)" -gt 1000 ]
 
 finish_checks
