@@ -96,21 +96,64 @@ void encode_cut_out(const Tile& texels, unsigned char* block) {
     put_u32(block + 4, indices);
 }
 
-// stb_dxt's colours, kept in four-colour order, which a DXT1 reader knows by the first
-// endpoint being above the second. (Refining them as for DXT3 and DXT5 gained real DXT1
-// textures almost nothing, at half the speed.) Equal endpoints (a tile of one colour) read as three
-// colours and transparent black, so every index then points at the first.
+// The squared RGB error of a four-colour DXT1 tile above which its three-colour form is tried
+// too: about 4.5 levels a channel and texel. Below it, trying gains little and costs speed.
+constexpr int kCoarseTile = 1000;
+
+int error_of(const Tile& texels, const std::array<Colour, 4>& palette, std::uint32_t indices) {
+    int total = 0;
+    for (std::size_t i = 0; i < 16; ++i) {
+        total += distance(palette[indices >> (2 * i) & 3], &texels[4 * i]);
+    }
+    return total;
+}
+
+// DXT1's other mode for an opaque tile: the same endpoints in the other order give three
+// colours (index 3, transparent black, unused), and the midpoint fits some tiles better than
+// the two thirds. Taken only when its error is lower; the count stops once it is not.
+void try_three_colours(const Tile& texels, unsigned char* block) {
+    const std::uint32_t first = little_u16(block);
+    const std::uint32_t second = little_u16(block + 2);
+    const int four = error_of(texels, colour_palette(first, second, false), little_u32(block + 4));
+    if (four <= kCoarseTile) return;
+    const std::array<Colour, 4> palette = colour_palette(second, first, false);
+    int three = 0;
+    std::uint32_t indices = 0;
+    for (std::size_t i = 0; i < 16 && three < four; ++i) {
+        std::uint32_t index = 0;
+        for (std::uint32_t k = 1; k < 3; ++k) {
+            if (distance(palette[k], &texels[4 * i]) < distance(palette[index], &texels[4 * i])) {
+                index = k;
+            }
+        }
+        three += distance(palette[index], &texels[4 * i]);
+        indices |= index << (2 * i);
+    }
+    if (three >= four) return;
+    put_u16(block, second);
+    put_u16(block + 2, first);
+    put_u32(block + 4, indices);
+}
+
+// stb_dxt's colours in four-colour order, which a DXT1 reader knows by the first endpoint
+// being above the second, or in three colours where that fits better. (Refining them as for
+// DXT3 and DXT5 gained real DXT1 textures almost nothing, at half the speed.) Equal
+// endpoints (a tile of one colour) read as three colours and transparent black, so every
+// index then points at the first.
 void encode_opaque(const Tile& texels, unsigned char* block) {
     stb_compress_dxt_block(block, texels, 0, STB_DXT_HIGHQUAL);
     const std::uint32_t first = little_u16(block);
     const std::uint32_t second = little_u16(block + 2);
     if (first == second) {
         put_u32(block + 4, 0);
-    } else if (first < second) {
+        return;
+    }
+    if (first < second) {
         put_u16(block, second);
         put_u16(block + 2, first);
         put_u32(block + 4, little_u32(block + 4) ^ 0x55555555U);  // 0 and 1, 2 and 3 swap
     }
+    try_three_colours(texels, block);
 }
 
 void encode_explicit_alpha(const Tile& texels, unsigned char* block) {
