@@ -116,7 +116,9 @@ for kind, label, channels in (("dxt1", "DXT1", 3), ("dxt1a", "DXT1 cut-out alpha
         cells.append(("%*s" % (width, "%.2f (%+.2f)" % (m, tm - m))) if m is not None else "%*s" % (width, "-"))
     print("%-22s %6d %s" % (label, len(inputs), " ".join(cells)))
 PY
-echo "Texmonger's level-0 DXT1 encode: $("$speed" in/*-dxt1.png) MP/s on one core (all $(ls in/*-dxt1.png | wc -l) opaque pictures)"
+# The median of five runs, since a shared machine slows single runs now and then.
+rates=$(for run in 1 2 3 4 5; do "$speed" in/*-dxt1.png; done | sort -g | sed -n 3p)
+echo "Texmonger's level-0 DXT1 encode: $rates MP/s on one core, median of 5 (all $(ls in/*-dxt1.png | wc -l) opaque pictures)"
 
 # A 1024 x 1024 DXT1 Compile with its whole chain, 11 levels, from a picture of its own.
 mkdir chain && cd chain

@@ -97,8 +97,8 @@ void encode_cut_out(const Tile& texels, unsigned char* block) {
 }
 
 // The squared RGB error of a four-colour DXT1 tile above which its three-colour form is tried
-// too: about 4.5 levels a channel and texel. Below it, trying gains little and costs speed.
-constexpr int kCoarseTile = 1000;
+// too: about 6.5 levels a channel and texel. Below it, trying gains little and costs speed.
+constexpr int kCoarseTile = 2000;
 
 int error_of(const Tile& texels, const std::array<Colour, 4>& palette, std::uint32_t indices) {
     int total = 0;
