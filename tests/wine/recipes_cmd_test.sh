@@ -14,6 +14,9 @@ source "$(dirname "$(realpath "$0")")/../checks.sh" recipes-cmd
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export LC_ALL=C.UTF-8
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+# The server stays up until the end: one that exits when idle can leave a program that starts
+# at that moment without it, which ends the program before it prints a line.
+mkdir -p "$WINEPREFIX" && wineserver -p
 wineboot -i >/dev/null 2>&1 </dev/null
 
 cd "$work"

@@ -12,6 +12,9 @@ WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-wine.XXXXXX")
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 start=${EPOCHREALTIME/./}
+# The server stays up until the end: one that exits when idle can leave a program that starts
+# at that moment without it, which ends the program before it prints a line.
+mkdir -p "$WINEPREFIX" && wineserver -p
 wineboot -i >/dev/null 2>&1 </dev/null
 echo "wine prefix made in $(( (${EPOCHREALTIME/./} - start) / 1000 )) ms"
 

@@ -18,6 +18,9 @@ command -v script >/dev/null || { echo "FAIL: script is missing (Debian's bsduti
 source "$(dirname "$(realpath "$0")")/../checks.sh" windows
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT  # wine's server too
+# The server stays up until the end: one that exits when idle can leave a program that starts
+# at that moment without it, which ends the program before it prints a line.
+mkdir -p "$WINEPREFIX" && wineserver -p
 wineboot -i >/dev/null 2>&1 </dev/null
 
 # The text a console program wrote, without the terminal's control sequences and spaces.
