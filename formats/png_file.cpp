@@ -42,6 +42,27 @@ void append(void* context, void* data, int size) {
     bytes->insert(bytes->end(), from, from + size);
 }
 
+std::uint32_t big_endian(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+           static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+// Whether every chunk the file declares fits in what is left of it. stb_image sets aside a
+// chunk's declared length before it reads the chunk, so a tiny file that declares a 2 GiB
+// chunk would cost 2 GiB; past this check, it costs no more than the file's own size.
+bool chunks_fit(FileStream& stream, std::uint64_t size) {
+    constexpr std::uint64_t kChunkFrame = 12;  // length, type and CRC
+    for (std::uint64_t at = 8; at + kChunkFrame <= size;) {
+        unsigned char frame[8];
+        if (stream_read(stream, at, frame, sizeof frame) != sizeof frame) return false;
+        const std::uint64_t length = big_endian(frame);
+        if (length > size - at - kChunkFrame) return false;
+        if (std::memcmp(frame + 4, "IEND", 4) == 0) return true;
+        at += kChunkFrame + length;
+    }
+    return true;  // what is left is too short for a chunk: stb_image finds it damaged
+}
+
 }  // namespace
 
 bool has_png_signature(const unsigned char* bytes, std::size_t count) {
@@ -57,19 +78,15 @@ std::optional<PngSize> read_png_size(FileStream& stream, std::uint64_t size) {
         !has_png_signature(header, kHeaderBytes) || std::memcmp(header + 12, "IHDR", 4) != 0) {
         return std::nullopt;
     }
-    const auto big_endian = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(header[at]) << 24 |
-               static_cast<std::uint32_t>(header[at + 1]) << 16 |
-               static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
-    };
-    const PngSize declared{big_endian(16), big_endian(20)};
+    const PngSize declared{big_endian(header + 16), big_endian(header + 20)};
     if (declared.width == 0 || declared.height == 0) return std::nullopt;
     return declared;
 }
 
 std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size, const PngSize& expected) {
     const std::optional<PngSize> declared = read_png_size(stream, size);
-    if (!declared || declared->width != expected.width || declared->height != expected.height) {
+    if (!declared || declared->width != expected.width || declared->height != expected.height ||
+        !chunks_fit(stream, size)) {
         return std::nullopt;
     }
     Reader reader{&stream, size};

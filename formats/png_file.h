@@ -25,7 +25,8 @@ struct PngSize {
 
 // The picture as 8-bit RGBA, whatever the file stores (16-bit, palette, grey, interlaced).
 // Pictures of another width or height than `expected`, the largest decoded, are never
-// decoded. Nothing for a damaged file; memory running out throws std::bad_alloc.
+// decoded, nor is a file with a chunk longer than the file. Nothing for a damaged file;
+// memory running out throws std::bad_alloc.
 [[nodiscard]] std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size,
                                                 const PngSize& expected);
 

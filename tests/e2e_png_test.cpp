@@ -245,6 +245,13 @@ std::string declared_png(std::uint32_t width, std::uint32_t height) {
     return std::string("\x89PNG\r\n\x1A\n", 8) + big_endian(13) + chunk + big_endian(crc32(chunk));
 }
 
+// The PNG with its picture's chunk declaring 2 GiB, which the file does not hold.
+std::string chunk_longer_than_the_file(std::string png) {
+    const std::size_t type = png.find("IDAT");
+    png.replace(type - 4, 4, big_endian(0x7FFFFFF0));
+    return png;
+}
+
 TEST_F(Png, PicturesTheLineCannotTakeAreRefusedAndChangeNothing) {
     const std::string good =
         png_of({16, 16, std::vector<unsigned char>(std::size_t{16} * 16 * 4, 7)});
@@ -261,6 +268,7 @@ TEST_F(Png, PicturesTheLineCannotTakeAreRefusedAndChangeNothing) {
          "x.png holds a 100000 x 100000 picture, but Texmonger.cfg lists 16 x 16 for g.igb\n"
          "Save it at 16 x 16\n"},
         {declared_png(16, 16), damaged},
+        {chunk_longer_than_the_file(good), damaged},
     };
     for (const KindCase& c : kinds()) {
         if (c.width != 16) continue;
