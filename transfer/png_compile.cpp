@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <utility>
+
 #include "formats/dxt_levels.h"
 #include "formats/image_check.h"
 #include "formats/mipmap_resize.h"
