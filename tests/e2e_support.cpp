@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -111,9 +112,11 @@ void exec_tool(const fs::path& folder, const std::vector<std::string>& arguments
     _exit(127);
 }
 
-ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& arguments,
-                 const std::string& input, int timeout_seconds, std::uint64_t file_size_limit,
-                 Program program) {
+namespace {
+
+ToolRun run_tool_once(const fs::path& folder, const std::vector<std::string>& arguments,
+                      const std::string& input, int timeout_seconds, std::uint64_t file_size_limit,
+                      Program program) {
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) {
@@ -145,6 +148,27 @@ ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& argumen
     run.peak_kib = usage.ru_maxrss;
     if (windows_runner()) {
         run.out = without_carriage_returns(run.out);
+    }
+    return run;
+}
+
+}  // namespace
+
+// Under wine on a busy machine, a program now and then ends before it prints anything, with
+// an exit status of wine's own. Neither tool ever ends so: both print before they end, and
+// Texmonger exits with 0. Such a run is started again, twice at most, and says so.
+ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& arguments,
+                 const std::string& input, int timeout_seconds, std::uint64_t file_size_limit,
+                 Program program) {
+    ToolRun run =
+        run_tool_once(folder, arguments, input, timeout_seconds, file_size_limit, program);
+    for (int again = 0; again < 2 && windows_runner() && run.out.empty() && run.status > 0;
+         ++again) {
+        std::fprintf(stderr,
+                     "wine ended the program before it printed anything (status %d); "
+                     "running it again\n",
+                     run.status);
+        run = run_tool_once(folder, arguments, input, timeout_seconds, file_size_limit, program);
     }
     return run;
 }
