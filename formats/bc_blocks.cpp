@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "formats/bc_arithmetic.h"
@@ -60,6 +61,32 @@ bool has_cut_out(const Tile& texels) {
     return false;
 }
 
+struct ThreeColourFit {
+    int error = 0;
+    std::uint32_t indices = 0;
+};
+
+// DXT1's three-colour mode: each texel at its nearest of the three colours, or at index 3,
+// transparent black, when its alpha is below 128. The count stops once the error reaches
+// `limit`, as the fit is then of no use.
+ThreeColourFit three_colour_fit(const Tile& texels, const std::array<Colour, 4>& palette,
+                                int limit) {
+    ThreeColourFit fit;
+    for (std::size_t i = 0; i < 16 && fit.error < limit; ++i) {
+        std::uint32_t index = 3;
+        const unsigned char* texel = &texels[4 * i];
+        if (texel[3] >= 128) {
+            index = 0;
+            for (std::uint32_t k = 1; k < 3; ++k) {
+                if (distance(palette[k], texel) < distance(palette[index], texel)) index = k;
+            }
+            fit.error += distance(palette[index], texel);
+        }
+        fit.indices |= index << (2 * i);
+    }
+    return fit;
+}
+
 // Three colours and transparent black: the endpoints that stb_dxt finds for the opaque
 // texels, in the order that selects this mode, and each texel's nearest of the three.
 void encode_cut_out(const Tile& texels, unsigned char* block) {
@@ -80,20 +107,9 @@ void encode_cut_out(const Tile& texels, unsigned char* block) {
     if (first_opaque < 0) low = high = 0;
     put_u16(block, low);
     put_u16(block + 2, high);
-    const std::array<Colour, 4> palette = colour_palette(block, false);
-    std::uint32_t indices = 0;
-    for (std::size_t i = 0; i < 16; ++i) {
-        std::uint32_t index = 3;
-        const unsigned char* texel = &texels[4 * i];
-        if (texel[3] >= 128) {
-            index = 0;
-            for (std::uint32_t k = 1; k < 3; ++k) {
-                if (distance(palette[k], texel) < distance(palette[index], texel)) index = k;
-            }
-        }
-        indices |= index << (2 * i);
-    }
-    put_u32(block + 4, indices);
+    const ThreeColourFit fit =
+        three_colour_fit(texels, colour_palette(block, false), std::numeric_limits<int>::max());
+    put_u32(block + 4, fit.indices);
 }
 
 // The squared RGB error of a four-colour DXT1 tile above which its three-colour form is tried
@@ -116,23 +132,12 @@ void try_three_colours(const Tile& texels, unsigned char* block) {
     const std::uint32_t second = little_u16(block + 2);
     const int four = error_of(texels, colour_palette(first, second, false), little_u32(block + 4));
     if (four <= kCoarseTile) return;
-    const std::array<Colour, 4> palette = colour_palette(second, first, false);
-    int three = 0;
-    std::uint32_t indices = 0;
-    for (std::size_t i = 0; i < 16 && three < four; ++i) {
-        std::uint32_t index = 0;
-        for (std::uint32_t k = 1; k < 3; ++k) {
-            if (distance(palette[k], &texels[4 * i]) < distance(palette[index], &texels[4 * i])) {
-                index = k;
-            }
-        }
-        three += distance(palette[index], &texels[4 * i]);
-        indices |= index << (2 * i);
-    }
-    if (three >= four) return;
+    const ThreeColourFit three =
+        three_colour_fit(texels, colour_palette(second, first, false), four);
+    if (three.error >= four) return;
     put_u16(block, second);
     put_u16(block + 2, first);
-    put_u32(block + 4, indices);
+    put_u32(block + 4, three.indices);
 }
 
 // stb_dxt's colours in four-colour order, which a DXT1 reader knows by the first endpoint
