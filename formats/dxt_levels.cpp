@@ -1,25 +1,36 @@
 #include "formats/dxt_levels.h"
 
-#include <cmath>
+#include "table/field_parse.h"
 
-std::uint32_t dxt_level_size(std::uint32_t width, std::uint32_t height, TextureFormat format) {
-    const std::uint32_t texels = width * height;
-    return format == TextureFormat::Dxt1 ? texels / 2 : texels;
+namespace {
+
+// A side of chain level i: halved i times, but a side that was there stays at least 1.
+std::uint32_t chain_side(std::uint32_t side, int level) {
+    const std::uint32_t halved = level < 32 ? side >> level : 0;
+    return side != 0 && halved == 0 ? 1 : halved;
+}
+
+}  // namespace
+
+std::uint64_t dxt_level_size(std::uint32_t width, std::uint32_t height, TextureFormat format) {
+    return level_bytes(format, width, height);
 }
 
 int dxt_chain_level(const TextureEntry& entry, std::size_t level) {
-    const std::uint32_t q = entry.widths.at(0) / entry.widths.at(level);
-    // Stored lines rely on exactly this rounding: double logarithms, halves upward.
-    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the specified formula, kept as it is
-    return static_cast<int>(std::log10(static_cast<double>(q)) / std::log10(2.0) + 0.5);
+    const std::uint32_t width = entry.widths.at(level);
+    int n = 0;
+    // The table lets through only widths that halving reaches, so this stops there; a width
+    // of 0 stops it at the latest after 32 halvings.
+    for (std::uint32_t e = entry.widths.at(0); e != width && e != 0; e /= 2) ++n;
+    return n;
 }
 
-std::uint32_t dxt_level_position(const TextureEntry& entry, std::size_t level) {
-    const std::uint64_t texels0 = std::uint64_t{entry.widths.at(0)} * entry.heights.at(0);
+std::uint64_t dxt_level_position(const TextureEntry& entry, std::size_t level) {
     const int n = dxt_chain_level(entry, level);
-    std::uint32_t p = 0;
-    for (int i = 0; i < n && i < 32; ++i) {
-        p += static_cast<std::uint32_t>(texels0 >> (2 * i));  // floor(w0 × h0 / 4^i)
+    std::uint64_t p = 0;
+    for (int i = 0; i < n; ++i) {
+        p += dxt_level_size(chain_side(entry.widths.at(0), i), chain_side(entry.heights.at(0), i),
+                            entry.format);
     }
-    return entry.format == TextureFormat::Dxt1 ? p / 2 : p;
+    return p;
 }

@@ -1,11 +1,11 @@
 #include "formats/template_header.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "formats/bmp_layout.h"
 #include "formats/dds_layout.h"
+#include "formats/dxt_levels.h"
 #include "formats/texture_formats.h"
 
 namespace {
@@ -56,14 +56,8 @@ void dds_end(std::string& out) {
 }
 
 std::optional<std::string> dxt_header(const TextureEntry& entry) {
-    const std::uint64_t blocks_across = std::max<std::uint64_t>(1, (entry.widths[0] + 3ull) / 4);
-    const std::uint64_t blocks_down = std::max<std::uint64_t>(1, (entry.heights[0] + 3ull) / 4);
-    const std::uint64_t block_bytes = entry.format == TextureFormat::Dxt1 ? 8 : 16;
-    // Each count is at most 2^30, so their product cannot wrap in 64 bits, but times the
-    // block's bytes it can: check each step.
-    const std::optional<std::uint32_t> blocks = fits32(blocks_across * blocks_down);
-    if (!blocks) return std::nullopt;
-    const std::optional<std::uint32_t> linear_size = fits32(*blocks * block_bytes);
+    const std::optional<std::uint32_t> linear_size =
+        fits32(dxt_level_size(entry.widths[0], entry.heights[0], entry.format));
     if (!linear_size) return std::nullopt;
     std::string out;
     dds_start(out,

@@ -39,4 +39,33 @@ TEST(TemplateHeader, ReadsBackAsAHeaderItsLineTakes) {
     }
 }
 
+// A DXT header's linear size is level 0's bytes: whole blocks, as the texels that follow.
+TEST(TemplateHeader, DxtLinearSizeCountsWholeBlocks) {
+    struct Case {
+        TextureFormat format;
+        std::uint32_t width;
+        std::uint32_t height;
+        std::uint32_t linear_size;
+    };
+    const Case cases[] = {
+        {TextureFormat::Dxt1, 2, 2, 8},         {TextureFormat::Dxt5, 1, 1, 16},
+        {TextureFormat::Dxt1, 6, 6, 32},        {TextureFormat::Dxt3, 2, 8, 32},
+        {TextureFormat::Dxt1, 256, 256, 32768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        TextureEntry entry;
+        entry.format = c.format;
+        entry.widths = {c.width};
+        entry.heights = {c.height};
+        const std::optional<std::string> bytes = template_header(entry);
+        ASSERT_TRUE(bytes);
+        std::uint32_t linear_size = 0;
+        for (int i = 3; i >= 0; --i) {
+            linear_size = linear_size << 8 | static_cast<unsigned char>((*bytes)[20 + i]);
+        }
+        EXPECT_EQ(linear_size, c.linear_size);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "table/field_parse.h"
 
+#include <limits>
+
 #include "table/cfg_number.h"
 
 namespace {
@@ -75,22 +77,6 @@ std::optional<TableFault> check_dxt_levels(const TextureEntry& entry) {
         }
     }
     return std::nullopt;
-}
-
-// The bytes of each level, counted in 64 bits as the transfers lay them out.
-std::uint64_t level_bytes(TextureFormat format, std::uint32_t width, std::uint32_t height) {
-    const std::uint64_t texels = std::uint64_t{width} * height;
-    switch (format) {
-        case TextureFormat::Dxt1:
-            return texels / 2;
-        case TextureFormat::Ragb:
-            return texels * 4;
-        case TextureFormat::Dxt3:
-        case TextureFormat::Ps2:
-        case TextureFormat::Dxt5:
-            break;
-    }
-    return texels;
 }
 
 // A level that needs more than 32 bits of bytes would wrap where the blocks are counted.
@@ -198,4 +184,27 @@ TextureEntry parse_ps2_fields(std::string_view fields, std::optional<TableFault>
 std::optional<TableFault> check_entry_shape(const TextureEntry& entry) {
     std::optional<TableFault> fault = check_fields(entry);
     return fault ? fault : check_level_sizes(entry);
+}
+
+std::uint64_t level_bytes(TextureFormat format, std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0) return 0;  // no texel, so no block either
+    std::uint64_t unit = 0;                   // the bytes of a texel, or of a 4 x 4 block
+    switch (format) {
+        case TextureFormat::Dxt1:
+            unit = 8;
+            break;
+        case TextureFormat::Dxt3:
+        case TextureFormat::Dxt5:
+            unit = 16;
+            break;
+        case TextureFormat::Ps2:
+            return std::uint64_t{width} * height;
+        case TextureFormat::Ragb:
+            return std::uint64_t{width} * height * 4;
+    }
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+    // A level below 4 x 4, or a side that is not a multiple of 4, still takes whole blocks.
+    const std::uint64_t blocks =
+        ((std::uint64_t{width} + 3) / 4) * ((std::uint64_t{height} + 3) / 4);
+    return blocks > kMost / unit ? kMost : blocks * unit;
 }

@@ -74,7 +74,9 @@ TEST(CheckEntryShape, RefusesWhatATransferCannotFollow) {
         {F::Dxt3, "256 256 0 512 512 0 .", EntryShape::WidthNotHalving},
         {F::Dxt3, "256 256 0 100 100 0 .", EntryShape::WidthNotHalving},
         {F::Dxt3, "256 256 0 4294967295 1 0 .", EntryShape::WidthNotHalving},
-        {F::Dxt5, "65536 65535 0 .", std::nullopt},
+        {F::Dxt5, "65536 65532 0 .", std::nullopt},
+        // 65533 rows end inside a block row: whole blocks, 4294967296 bytes.
+        {F::Dxt5, "65536 65533 0 .", EntryShape::LevelTooLarge},
         {F::Dxt5, "65536 65536 0 .", EntryShape::LevelTooLarge},
         {F::Dxt1, "65536 65536 0 .", std::nullopt},
         {F::Dxt1, "131072 65536 0 .", EntryShape::LevelTooLarge},

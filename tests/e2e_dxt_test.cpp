@@ -54,6 +54,33 @@ TEST_F(Dxt, DecompileWritesTemplateHeaderAndLevelZeroOnly) {
     EXPECT_EQ(read("a.igb"), igb);
 }
 
+// Level 0 is whole blocks, whatever its sides: a 2 x 2 DXT1 level is one block of 8 bytes.
+TEST_F(Dxt, DecompileCopiesLevelZerosWholeBlocks) {
+    struct Case {
+        std::string fields;
+        std::string templ;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"dxt1 8 8 100 4 4 200 2 2 300 1 1 400 .", "88dxt1.dds", 32},
+        {"dxt3 6 6 100 3 3 200 .", "66dxt3.dds", 64},
+        {"dxt5 2 8 100 1 4 200 .", "28dxt5.dds", 32},
+        {"dxt1 2 2 100 .", "22dxt1.dds", 8},
+        {"DXT5 1 1 100 .", "11dxt5.dds", 16},
+        {"dxt3 5 3 100 .", "53dxt3.dds", 32},
+    };
+    const std::string igb = pattern_bytes(1000, 4);
+    write("a.igb", igb);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        const std::string header = test_images::header_for_line(c.fields);
+        write(c.templ, header);
+        write("Texmonger.cfg", "a.igb " + c.fields + "\n");
+        ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
+        EXPECT_EQ(read("a.dds"), header + igb.substr(100, c.count));
+    }
+}
+
 TEST_F(Dxt, TemplateNamesComeFromTheFieldTexts) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"DXT3 0256 256 0 .", "0256256dxt3.dds"},
@@ -80,8 +107,8 @@ TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
                                                             {87168, 256},
                                                             {87424, 64},
                                                             {87488, 16},
-                                                            {87504, 4},
-                                                            {87508, 1}});
+                                                            {87504, 16},
+                                                            {87520, 16}});
     const std::vector<CompileCase> cases = {
         full_chain("dxt1", chain_table({{128, 32768},
                                         {32896, 8192},
@@ -90,19 +117,24 @@ TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
                                         {43648, 128},
                                         {43776, 32},
                                         {43808, 8},
-                                        {43816, 2},
-                                        {43818, 0}})),
+                                        {43816, 8},
+                                        {43824, 8}})),
         full_chain("DXT5", dxt3_dxt5_chain),
         full_chain("dxt3", dxt3_dxt5_chain),
         {"dxt1 256 256 4096 64 64 50000 .", {{128, 32768, 4096}, {41088, 2048, 50000}}},
         {"dxt1 256 64 4096 128 32 20000 .", {{128, 8192, 4096}, {8320, 2048, 20000}}},
-        {"dxt5 96 96 4096 1 1 20000 .", {{128, 9216, 4096}, {12415, 1, 20000}}},
-        {"dxt1 3 3 10 .", {{128, 4, 10}}},
-        {"dxt1 2 2 10 .", {{128, 2, 10}}},
-        {"dxt1 1 1 10 .", {{128, 0, 10}}},
+        // Levels below 4 x 4 and sides that are not multiples of 4 take whole blocks.
+        {"dxt5 96 96 4096 1 1 20000 .", {{128, 9216, 4096}, {12448, 16, 20000}}},
+        {"dxt1 8 8 100 4 4 200 2 2 300 1 1 400 .",
+         {{128, 32, 100}, {160, 8, 200}, {168, 8, 300}, {176, 8, 400}}},
+        {"dxt3 6 6 100 3 3 200 1 1 300 .", {{128, 64, 100}, {192, 16, 200}, {208, 16, 300}}},
+        {"dxt5 2 8 100 1 4 200 .", {{128, 32, 100}, {160, 16, 200}}},
+        {"dxt1 3 3 10 .", {{128, 8, 10}}},
+        {"dxt1 2 2 10 .", {{128, 8, 10}}},
+        {"dxt1 1 1 10 .", {{128, 8, 10}}},
         {"dxt1 0 0 10 .", {{128, 0, 10}}},
     };
-    const std::string chain = pattern_bytes(128 + 87509 + 10, 5);  // a full DXT5 chain and more
+    const std::string chain = pattern_bytes(128 + 87536 + 10, 5);  // a full DXT5 chain and more
     for (const CompileCase& c : cases) {
         SCOPED_TRACE(c.fields);
         const std::string dds = test_images::headed(test_images::header_for_line(c.fields), chain);

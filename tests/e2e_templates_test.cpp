@@ -191,6 +191,12 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
          "line 1: mipmap level 0 (bytes 0 to 2047) and mipmap level 1 (bytes 100 to 611) overlap"},
         {"game.igb ps2 16 16 0 100 .\n",
          "line 1: the palette (bytes 0 to 1023) and the texels (bytes 100 to 355) overlap"},
+        // The 2 x 2 level is one whole block of 8 bytes, so it reaches the 1 x 1 level's.
+        {"game.igb dxt1 8 8 0 4 4 32 2 2 40 1 1 44 .\n",
+         "line 1: mipmap level 2 (bytes 40 to 47) and mipmap level 3 (bytes 44 to 51) overlap"},
+        {"game.igb dxt1 8 8 0 4 4 32 2 2 40 1 1 48 .\n", ""},
+        {"game.igb dxt5 1 1 4990 .\n",
+         "line 1: mipmap level 0 ends at byte 5005, but game.igb holds 5000 bytes"},
         {"game.igb dxt1 64 64 4800 .\n",
          "line 1: mipmap level 0 ends at byte 6847, but game.igb holds 5000 bytes"},
         {"game.igb dxt9 8 8 0 .\n", "line 1: CFG file improperly setup"},
