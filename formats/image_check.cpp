@@ -26,9 +26,7 @@ std::optional<ImageMismatch> layout_mismatch(DdsLayout layout) {
 
 ImageExpectation expectation_of(const TextureEntry& entry) {
     ImageExpectation expected{entry.format, entry.widths.at(0), entry.heights.at(0)};
-    const bool has_levels =
-        entry.format != TextureFormat::Ps2 && entry.format != TextureFormat::Ragb;
-    for (std::size_t k = 1; has_levels && k < entry.widths.size(); ++k) {
+    for (std::size_t k = 1; lists_mipmaps(entry.format) && k < entry.widths.size(); ++k) {
         const auto reached = static_cast<std::uint32_t>(dxt_chain_level(entry, k) + 1);
         expected.levels = std::max(expected.levels, reached);
     }
@@ -46,7 +44,7 @@ std::optional<ImageMismatch> check_image_header(const ImageHeader& header,
     if (header.damaged) {
         return ImageMismatch::DamagedHeader;
     }
-    const bool bmp_line = expected.format == TextureFormat::Ragb;
+    const bool bmp_line = exchanged_as_bmp(expected.format);
     if (header.type == ImageFileType::Bmp && !bmp_line) {
         return ImageMismatch::BmpForDdsLine;
     }

@@ -40,14 +40,3 @@ struct PaletteShortfall {
 // palette lacks takes an entry that no texel uses any more, and when none is free, the
 // nearest entry (squared RGBA distance).
 [[nodiscard]] PaletteShortfall map_onto_palette(const RgbaImage& picture, PaletteTexture& texture);
-
-// A ragb texture: 4 bytes a texel as green, blue, alpha, red, rows bottom to top as the
-// BMP route shows them.
-[[nodiscard]] RgbaImage ragb_picture(std::uint32_t width, std::uint32_t height,
-                                     const std::vector<unsigned char>& bytes);
-[[nodiscard]] std::vector<unsigned char> ragb_bytes(const RgbaImage& picture);
-
-// Whether every transparent texel of the picture is black while some transparent texel of
-// the old bytes was not: an editor's sign of having dropped the colours under alpha 0.
-[[nodiscard]] bool transparent_colours_dropped(const RgbaImage& picture,
-                                               const std::vector<unsigned char>& old_bytes);

@@ -128,6 +128,7 @@ std::optional<std::string> template_header(const TextureEntry& entry) {
         case TextureFormat::Ps2:
             return palettized_header(entry);
         case TextureFormat::Ragb:
+        case TextureFormat::Bgra:
             return bmp_header(entry);
         case TextureFormat::Dxt1:
         case TextureFormat::Dxt3:

@@ -1,5 +1,7 @@
 #include "formats/texture_formats.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr const char* kBmpAdvice = "Save it as a 32-bit BMP with an alpha channel (A8 R8 G8 B8)";
@@ -11,11 +13,12 @@ constexpr FormatTraits kTraits[] = {
      "Save it as an 8-bit palettized (indexed) DDS file"},
     {TextureFormat::Dxt5, "dxt5.dds", DdsKind::Dxt5, "DXT5", "Save it as DXT5 (BC3)"},
     {TextureFormat::Ragb, ".bmp", DdsKind::None, "", kBmpAdvice},
+    {TextureFormat::Bgra, ".bmp", DdsKind::None, "", kBmpAdvice},  // the same BMP as ragb
 };
 
 // Each row stands at its format's code, so a lookup cannot pick another format's row.
 constexpr bool rows_in_code_order() {
-    for (int code = 0; code < 5; ++code) {
+    for (int code = 0; code < static_cast<int>(std::size(kTraits)); ++code) {
         if (static_cast<int>(kTraits[code].format) != code) return false;
     }
     return true;

@@ -68,8 +68,7 @@ std::string shape_text(const TableFault& fault, const std::string& igb) {
         case EntryShape::RagbFields:
             return line + " needs three fields: texture_width texture_height texture_offset";
         case EntryShape::LevelTooLarge: {
-            const bool levels =
-                fault.format != TextureFormat::Ps2 && fault.format != TextureFormat::Ragb;
+            const bool levels = lists_mipmaps(fault.format);
             return line + " gives " +
                    (levels ? "mipmap level " + std::to_string(fault.level) + " " : "") +
                    "the size " + std::to_string(fault.width) + " x " +
@@ -137,8 +136,8 @@ std::string keyword_advice(const TableFault& fault, const std::string& igb) {
         case KeywordCause::Unknown:
             break;
     }
-    return line + " has " + fault.text +
-           " where dxt1, dxt3, dxt5, ps2 or ragb belongs (lower or upper case)";
+    return line + " has " + fault.text + " where " + keyword_list() +
+           " belongs (lower or upper case)";
 }
 
 std::string field_list_advice(const TableFault& fault, const std::string& igb) {
@@ -239,7 +238,7 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
             break;
         case ImageMismatch::NotBgraWithAlpha:
             text = " is not a 32-bit BMP file with alpha";
-            advice = advice_for(TextureFormat::Ragb);
+            advice = advice_for(fault.expected.format);
             break;
         case ImageMismatch::TopDownRows:
             text = " stores its rows top to bottom";

@@ -43,6 +43,7 @@ TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValue
             return decompile ? decompile_ps2(entry, run.igb, run.image)
                              : compile_ps2(entry, run.igb, run.image);
         case TextureFormat::Ragb:
+        case TextureFormat::Bgra:
             return decompile ? decompile_argb(entry, run.igb, run.image)
                              : compile_argb(entry, run.igb, run.image);
         case TextureFormat::Dxt1:

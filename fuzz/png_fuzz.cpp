@@ -10,6 +10,7 @@
 
 #include "formats/png_file.h"
 #include "formats/png_texels.h"
+#include "formats/uncompressed_texels.h"
 #include "platform/file_stream.h"
 
 namespace {
@@ -36,7 +37,10 @@ void compile_picture(const RgbaImage& picture) {
     PaletteTexture texture{std::vector<unsigned char>(1024, 0),
                            std::vector<unsigned char>(picture.texels.size() / 4, 0)};
     (void)map_onto_palette(picture, texture);
-    (void)ragb_picture(picture.width, picture.height, ragb_bytes(picture));
+    for (TextureFormat format : {TextureFormat::Ragb, TextureFormat::Bgra}) {
+        (void)uncompressed_picture(format, picture.width, picture.height,
+                                   uncompressed_bytes(format, picture));
+    }
     (void)png_bytes(picture);
 }
 

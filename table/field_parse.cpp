@@ -103,6 +103,7 @@ std::optional<TableFault> check_fields(const TextureEntry& entry) {
             }
             return std::nullopt;
         case TextureFormat::Ragb:
+        case TextureFormat::Bgra:
             if (entry.offsets.empty()) {
                 return shape_fault(EntryShape::RagbFields);
             }
@@ -149,7 +150,7 @@ ParsedEntry parse_triples(TextureFormat format, std::string_view fields) {
     if (passes == kPassLimit) {
         parsed.fault = table_fault(TableFaultKind::FieldList);
         parsed.fault->field_list_cause = stalled.value_or(FieldListCause::TooManyFields);
-    } else if (format == TextureFormat::Ragb && entry.width_texts.size() > 1) {
+    } else if (exchanged_as_bmp(format) && entry.width_texts.size() > 1) {
         parsed.fault = table_fault(TableFaultKind::OneOffset);
     } else {
         parsed.fault = bad_number;
@@ -200,6 +201,7 @@ std::uint64_t level_bytes(TextureFormat format, std::uint32_t width, std::uint32
         case TextureFormat::Ps2:
             return std::uint64_t{width} * height;
         case TextureFormat::Ragb:
+        case TextureFormat::Bgra:
             return std::uint64_t{width} * height * 4;
     }
     constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();

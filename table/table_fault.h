@@ -14,7 +14,7 @@ enum class TableFaultKind {
     NotFound,      // no line for the IGB file, or no readable Texmonger.cfg
     Keyword,       // the format keyword is missing, not followed by a space, or unknown
     FieldList,     // a field list that cannot be read within its 99 fields
-    OneOffset,     // a ragb line with more than one width
+    OneOffset,     // a ragb or bgra line with more than one width
     NotANumber,    // a size or offset field that is not a decimal number up to 4294967295
     Unfollowable,  // a line the transfer cannot follow; see EntryShape
 };
@@ -26,7 +26,7 @@ enum class EntryShape {
     ZeroWidth,         // a later dxt level of width 0
     WidthNotHalving,   // a later dxt width that is not the previous one halved
     Ps2Fields,         // a ps2 line with fewer than four fields
-    RagbFields,        // a ragb line with fewer than three fields
+    RagbFields,        // a ragb or bgra line with fewer than three fields
     LevelTooLarge,     // a level whose bytes do not fit 32 bits
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -92,7 +93,7 @@ struct KnownKeyword {
 constexpr KnownKeyword kKeywords[] = {
     {"dxt1", "DXT1", TextureFormat::Dxt1}, {"dxt3", "DXT3", TextureFormat::Dxt3},
     {"ps2", "PS2", TextureFormat::Ps2},    {"dxt5", "DXT5", TextureFormat::Dxt5},
-    {"ragb", "RAGB", TextureFormat::Ragb},
+    {"ragb", "RAGB", TextureFormat::Ragb}, {"bgra", "BGRA", TextureFormat::Bgra},
 };
 
 }  // namespace
@@ -102,6 +103,20 @@ std::string_view format_keyword(TextureFormat format) {
         if (keyword.format == format) return keyword.lower;
     }
     return "";
+}
+
+std::string keyword_list() {
+    std::string list;
+    std::size_t listed = 0;
+    for (const bool dxt : {true, false}) {  // the dxt keywords first, as the usage text has them
+        for (const KnownKeyword& keyword : kKeywords) {
+            if (lists_mipmaps(keyword.format) != dxt) continue;
+            ++listed;
+            if (listed > 1) list += listed == std::size(kKeywords) ? " or " : ", ";
+            list += keyword.lower;
+        }
+    }
+    return list;
 }
 
 TextureTable open_texture_table() {

@@ -31,9 +31,9 @@ struct CheckedLine {
 // The IGB file's ranges of the line's texture, as the transfers' own blocks lay them out: a
 // Compile writes all of them, a Decompile reads a dxt line's level 0, or all of the others.
 std::vector<LineRange> ranges_of(const TextureEntry& entry) {
-    const bool dxt = entry.format != TextureFormat::Ps2 && entry.format != TextureFormat::Ragb;
+    const bool dxt = lists_mipmaps(entry.format);
     const std::vector<TextureBlock> blocks = entry.format == TextureFormat::Ps2 ? ps2_blocks(entry)
-                                             : entry.format == TextureFormat::Ragb
+                                             : exchanged_as_bmp(entry.format)
                                                  ? argb_blocks(entry)
                                                  : dxt_blocks(entry, RunMode::Compile);
     std::vector<LineRange> ranges;

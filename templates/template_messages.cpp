@@ -16,9 +16,9 @@ constexpr std::string_view kHelp =
     "into the current folder.\n"
     "\n"
     "With no FORMAT, it reads Texmonger.cfg and writes the template of every line that\n"
-    "parses. With FORMAT (dxt1, dxt3, dxt5, ps2 or ragb, or in capitals) and the texture's\n"
-    "WIDTH and HEIGHT as decimal numbers, it writes that one template, named from the\n"
-    "numbers as written (dxt5 512 256 writes 512256dxt5.dds).\n"
+    "parses. With FORMAT (dxt1, dxt3, dxt5, ps2, ragb or bgra, or in capitals) and the\n"
+    "texture's WIDTH and HEIGHT as decimal numbers, it writes that one template, named\n"
+    "from the numbers as written (dxt5 512 256 writes 512256dxt5.dds).\n"
     "\n"
     "A Decompile or Compile of a PNG needs no template: texmonger-templates is only for\n"
     "DDS and BMP images.\n"
@@ -80,7 +80,7 @@ void print_check_summary(std::ostream& out, std::size_t lines, int problems) {
 }
 
 void print_unknown_format(std::ostream& out, const std::string& word) {
-    print_line(out, "Unknown format " + word + ": use dxt1, dxt3, dxt5, ps2 or ragb");
+    print_line(out, "Unknown format " + word + ": use " + keyword_list());
 }
 
 void print_not_a_size(std::ostream& out, const std::string& word) {

@@ -20,6 +20,20 @@ TEST_F(Argb, TexelBytesAreSwappedInBothDirections) {
     EXPECT_EQ(read("a.igb"), std::string("....") + "\x11\x22\x33\x44" + "....");
 }
 
+// A bgra texel is the BMP's own B, G, R, A: its bytes move as they are.
+TEST_F(Argb, BgraTexelBytesMoveAsTheyAre) {
+    write("a.igb", std::string("pad!") + "\x11\x22\x33\x44\x55\x66\x77\x88" + "tail");
+    write("21.bmp", test_images::bmp_header(2, 1));
+    write("Texmonger.cfg", "a.igb bgra 2 1 4 .\n");
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.bmp"}).out, decompiled("a.igb", "a.bmp"));
+    EXPECT_EQ(read("a.bmp"), test_images::bmp_header(2, 1) + "\x11\x22\x33\x44\x55\x66\x77\x88");
+
+    write("b.bmp", test_images::bmp_header(2, 1) + "\x01\x02\x03\x04\x05\x06\x07\x08" + "more");
+    write("a.igb", std::string(16, '.'));
+    ASSERT_EQ(texmonger({"a.igb", "b.bmp"}).out, compiled("a.igb", "b.bmp"));
+    EXPECT_EQ(read("a.igb"), std::string("....") + "\x01\x02\x03\x04\x05\x06\x07\x08" + "....");
+}
+
 struct SizeCase {
     std::string width;
     std::string height;

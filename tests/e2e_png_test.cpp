@@ -48,6 +48,7 @@ const std::vector<KindCase>& kinds() {
         {"dxt5", "g.igb dxt5 16 16 64 .", pattern_bytes(256, 4), 16, 16},
         {"ps2", "g.igb ps2 16 16 64 1088 .", ps2_texture(), 16, 16},
         {"ragb", "g.igb ragb 8 8 64 .", pattern_bytes(256, 5), 8, 8},
+        {"bgra", "g.igb bgra 8 8 64 .", pattern_bytes(256, 6), 8, 8},
     };
     return cases;
 }
@@ -103,7 +104,7 @@ TEST_F(Png, APaintedTileChangesOnlyWhatItCovers) {
             } else if (c.name == "ps2") {  // index bytes after the palette, one per texel
                 const std::size_t i = at - 1024;
                 EXPECT_TRUE(i % 16 >= 4 && i % 16 < 8 && i / 16 >= 4 && i / 16 < 8) << i;
-            } else if (c.name == "ragb") {  // rows bottom to top, 4 bytes a texel
+            } else if (c.name == "ragb" || c.name == "bgra") {  // rows bottom to top, 4 a texel
                 const std::size_t x = at / 4 % 8;
                 const std::size_t y = 7 - at / 32;
                 EXPECT_TRUE(x >= 4 && y >= 4) << at;
@@ -139,6 +140,33 @@ TEST_F(Png, FurtherLevelsAreMadeFromLevelZero) {
             EXPECT_EQ(level.texels[i + 1], 255) << name << " texel " << i / 4;
             EXPECT_EQ(level.texels[i], 0) << name << " texel " << i / 4;
         }
+    }
+}
+
+// A texture 1 texel wide and 2 high: the PNG's top row is the IGB file's last.
+TEST_F(Png, UncompressedTexelsShowTheirColoursTheRightWayUp) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ragb", std::string("\x22\x33\x44\x11\x11\x22\x33\x44", 8)},  // G, B, A, R
+        {"bgra", std::string("\x33\x22\x11\x44\x11\x22\x33\x44", 8)},  // B, G, R, A
+    };
+    for (const auto& [keyword, bottom_up] : cases) {
+        SCOPED_TRACE(keyword);
+        write("Texmonger.cfg", "g.igb " + keyword + " 1 2 3 . x.png\n");
+        const std::string igb = "abc" + bottom_up + "z";
+        write("g.igb", igb);
+        ASSERT_EQ(texmonger({"-xdds", "g.igb", "x.png"}).out, decompiled("g.igb", "x.png"));
+        RgbaImage picture = picture_of(read("x.png"));
+        ASSERT_EQ(picture.texels.size(), 8U);
+        EXPECT_EQ(std::string(picture.texels.begin(), picture.texels.begin() + 4),
+                  keyword == "ragb" ? "\x44\x11\x22\x33" : "\x33\x22\x11\x44");
+        EXPECT_EQ(std::string(picture.texels.begin() + 4, picture.texels.end()),
+                  "\x11\x22\x33\x44");
+        paint(picture, 0, 0, 1, 1, 0x01020304);  // the top row: the IGB file's second texel
+        write("x.png", png_of(picture));
+        ASSERT_EQ(texmonger({"g.igb", "x.png"}).out, compiled("g.igb", "x.png"));
+        EXPECT_EQ(
+            read("g.igb"),
+            igb.substr(0, 7) + (keyword == "ragb" ? "\x02\x03\x04\x01" : "\x03\x02\x01\x04") + "z");
     }
 }
 

@@ -35,6 +35,7 @@ struct RefusalCase {
 
 const std::string kDxt1 = "dxt1 8 8 16 .";
 const std::string kRagb = "ragb 8 8 16 .";
+const std::string kBgra = "bgra 8 8 16 .";
 const std::string kDxt5Chain = "dxt5 8 8 16 4 4 200 2 2 300 .";
 const std::string kDxt1Advice = "Save it as DXT1 (BC1)";
 const std::string kDxt5Advice = "Save it as DXT5 (BC3)";
@@ -95,6 +96,14 @@ const std::vector<RefusalCase> kCases = {
      kDxt5Advice},
     {"a BI_RGB BMP without alpha", kRagb, test_images::bmp_header(8, 8),
      "x is not a 32-bit BMP file with alpha", kBmpAdvice},
+    {"a BI_RGB BMP without alpha on a bgra line", kBgra, test_images::bmp_header(8, 8),
+     "x is not a 32-bit BMP file with alpha", kBmpAdvice},
+    {"a 24-bit BMP on a ragb line", kRagb, bmp(40, 54, 8, 8, 24, 0, {}, 54),
+     "x is not a 32-bit BMP file with alpha", kBmpAdvice},
+    {"a 24-bit BMP on a bgra line", kBgra, bmp(40, 54, 8, 8, 24, 0, {}, 54),
+     "x is not a 32-bit BMP file with alpha", kBmpAdvice},
+    {"a DDS on a bgra line", kBgra, dds(0x4, "DXT1", 8, 8, 0, 128),
+     "x is a DDS file, but Texmonger.cfg lists a.igb as bgra", kBmpAdvice},
 };
 
 class Refusals : public ToolTest {};

@@ -20,6 +20,8 @@ TEST_F(RoundTrip, LeavesTheIgbIdentical) {
         {"DXT1 64 32 3 .", "6432dxt1.dds", "a.dds"},
         {"ps2 64 32 20000 64 .", "6432.dds", "a.dds"},
         {"ragb 32 16 999 .", "3216.bmp", "a.bmp"},
+        {"bgra 32 16 999 .", "3216.bmp", "a.bmp"},
+        {"BGRA 5 3 7 .", "53.bmp", "a.bmp"},
     };
     std::string igb = pattern_bytes(30000, 5);
     igb.replace(20000, 1024, test_images::all_values_palette());

@@ -77,11 +77,13 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
         {"a.igb \n", kSetup + "The line for a.igb has no format keyword\n"},
         {"a.igb dxt1\n", kSetup + "The line for a.igb has no fields after dxt1\n"},
         {"a.igb Dxt1 8 8 0 .\n",
-         kSetup + "The line for a.igb has Dxt1 where dxt1, dxt3, dxt5, ps2 or ragb belongs (lower "
-                  "or upper case)\n"},
+         kSetup +
+             "The line for a.igb has Dxt1 where dxt1, dxt3, dxt5, ps2, ragb or bgra belongs (lower "
+             "or upper case)\n"},
         {"a.igb dxt2 8 8 0 .\n",
-         kSetup + "The line for a.igb has dxt2 where dxt1, dxt3, dxt5, ps2 or ragb belongs (lower "
-                  "or upper case)\n"},
+         kSetup +
+             "The line for a.igb has dxt2 where dxt1, dxt3, dxt5, ps2, ragb or bgra belongs (lower "
+             "or upper case)\n"},
         {"a.igb dxt1 8 8 0\n",
          kConfigured + "The line for a.igb has no space after its last field\n"},
         {"a.igb dxt1 8  8 0 .\n", kConfigured + "The line for a.igb has two spaces in a row\n"},
@@ -288,7 +290,7 @@ TEST_F(TableFaults, ALineThatNamesTheImageIsUsedForIt) {
         if (c.used.empty()) {
             EXPECT_EQ(run.out,
                       "CFG file improperly setup\nThe line for a.igb has dxt9 where dxt1, "
-                      "dxt3, dxt5, ps2 or ragb belongs (lower or upper case)\n");
+                      "dxt3, dxt5, ps2, ragb or bgra belongs (lower or upper case)\n");
             continue;
         }
         EXPECT_EQ(run.out, decompiled("a.igb", c.image));

@@ -30,7 +30,8 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
           "f.igb dxt7 8 8 0 .\n"
           "nospace\n"
           "g.igb dxt1 ../8 8 0 .\n"
-          "h.igb dxt1 256 128 500 .\n");
+          "h.igb dxt1 256 128 500 .\n"
+          "i.igb bgra 32 16 0 .\n");  // the same BMP as ragb's
     const ToolRun run = templates({});
     EXPECT_EQ(run.out,
               "Written: 256128dxt1.dds\n"
@@ -42,7 +43,8 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
               "Texmonger.cfg line 7: There was no space found in the line\n"
               "Texmonger.cfg line 8: CFG file improperly configured: The line for g.igb has ../8 "
               "where a decimal number belongs\n"
-              "Already there: 256128dxt1.dds\n");
+              "Already there: 256128dxt1.dds\n"
+              "Already there: 3216.bmp\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "88dxt1.dds"));
 
@@ -126,9 +128,9 @@ TEST_F(Templates, CommandLineFormParsesNumbersStrictly) {
         {{"ps2", "64", "4294967296"},
          "Width and height must be decimal numbers below 4294967296, not 4294967296\n",
          1},
-        {{"dxt2", "8", "8"}, "Unknown format dxt2: use dxt1, dxt3, dxt5, ps2 or ragb\n", 1},
+        {{"dxt2", "8", "8"}, "Unknown format dxt2: use dxt1, dxt3, dxt5, ps2, ragb or bgra\n", 1},
         {{"dxt1 junk", "8", "8"},
-         "Unknown format dxt1 junk: use dxt1, dxt3, dxt5, ps2 or ragb\n",
+         "Unknown format dxt1 junk: use dxt1, dxt3, dxt5, ps2, ragb or bgra\n",
          1},
         {{"ragb", "70000", "70000"},
          "Cannot write 7000070000.bmp: 70000 x 70000 does not fit the header's size fields\n",

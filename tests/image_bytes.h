@@ -69,7 +69,7 @@ inline std::string bmp_header(std::uint32_t width, std::uint32_t height) {
 }
 
 // The header for a cfg line's fields after its IGB name, such as "dxt1 256 256 4096 .": a
-// DDS header of the keyword's kind, or for ragb a BMP header, of level 0's sides.
+// DDS header of the keyword's kind, or for ragb and bgra a BMP header, of level 0's sides.
 inline std::string header_for_line(const std::string& fields) {
     std::vector<std::string> words;
     for (std::size_t at = 0; at < fields.size() && words.size() < 3;) {
@@ -81,7 +81,7 @@ inline std::string header_for_line(const std::string& fields) {
     for (char& c : keyword) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     const auto width = static_cast<std::uint32_t>(std::stoul(words.at(1)));
     const auto height = static_cast<std::uint32_t>(std::stoul(words.at(2)));
-    if (keyword == "RAGB") return bmp_header(width, height);
+    if (keyword == "RAGB" || keyword == "BGRA") return bmp_header(width, height);
     return dds_header(keyword == "PS2" ? "ps2" : keyword, width, height);
 }
 

@@ -1,14 +1,10 @@
 #include "transfer/argb.h"
 
 #include "formats/texture_formats.h"
+#include "table/field_parse.h"
 #include "transfer/run_transfer.h"
 
 namespace {
-
-std::uint64_t block_bytes(const TextureEntry& entry) {
-    const std::uint32_t texels = entry.widths[0] * entry.heights[0];  // 32-bit, as laid out
-    return kTexelBytes * texels;
-}
 
 // A BI_RGB BMP may use its fourth bytes as padding. When all of them are 0 it holds no
 // alpha, and compiling it would make the texture wholly transparent.
@@ -37,7 +33,11 @@ std::optional<TransferFault> check_alpha_present(const TransferPlan& plan,
 std::string bmp_template_name(const TextureEntry& entry) { return template_name(entry); }
 
 std::vector<TextureBlock> argb_blocks(const TextureEntry& entry) {
-    return {{entry.offsets[0], 0, block_bytes(entry), TexelOrder::Swapped}};
+    // ragb texels are G, B, A, R in the IGB file; bgra texels are the BMP's own B, G, R, A.
+    const TexelOrder order =
+        entry.format == TextureFormat::Ragb ? TexelOrder::Swapped : TexelOrder::Kept;
+    return {
+        {entry.offsets[0], 0, level_bytes(entry.format, entry.widths[0], entry.heights[0]), order}};
 }
 
 TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,

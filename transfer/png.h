@@ -21,6 +21,6 @@
 
 // dxt: every listed level, each tile kept or encoded, the further levels resized from level
 // 0 (and kept whole when all of level 0 was). ps2: indices mapped onto the IGB file's
-// palette, which changes only where a colour needs an entry. ragb: exact.
+// palette, which changes only where a colour needs an entry. ragb and bgra: exact.
 [[nodiscard]] TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
                                           const std::string& image);

@@ -6,6 +6,7 @@
 #include "formats/mipmap_resize.h"
 #include "formats/png_file.h"
 #include "formats/png_texels.h"
+#include "formats/uncompressed_texels.h"
 #include "transfer/argb.h"
 #include "transfer/igb_bytes.h"
 #include "transfer/png.h"
@@ -91,13 +92,14 @@ bool compile_ps2_texels(const TextureEntry& entry, const RgbaImage& picture, con
     return true;
 }
 
-bool compile_ragb_texels(const TextureEntry& entry, const RgbaImage& picture, const CurrentIgb& igb,
-                         Writes& writes, TransferOutcome& outcome) {
+bool compile_uncompressed_texels(const TextureEntry& entry, const RgbaImage& picture,
+                                 const CurrentIgb& igb, Writes& writes, TransferOutcome& outcome) {
     const TextureBlock place = argb_blocks(entry)[0];
     std::vector<unsigned char> old_bytes;
     if (!read_current(igb, place, old_bytes)) return false;
-    outcome.transparent_colours_dropped = transparent_colours_dropped(picture, old_bytes);
-    writes.add(place.igb_offset, ragb_bytes(picture));
+    outcome.transparent_colours_dropped =
+        transparent_colours_dropped(entry.format, picture, old_bytes);
+    writes.add(place.igb_offset, uncompressed_bytes(entry.format, picture));
     return true;
 }
 
@@ -143,7 +145,8 @@ TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
             read = compile_ps2_texels(entry, picture, current, writes, outcome);
             break;
         case TextureFormat::Ragb:
-            read = compile_ragb_texels(entry, picture, current, writes, outcome);
+        case TextureFormat::Bgra:
+            read = compile_uncompressed_texels(entry, picture, current, writes, outcome);
             break;
         default:
             read = compile_dxt_levels(entry, picture, current, writes);

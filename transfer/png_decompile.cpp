@@ -5,6 +5,7 @@
 #include "formats/image_check.h"
 #include "formats/png_file.h"
 #include "formats/png_texels.h"
+#include "formats/uncompressed_texels.h"
 #include "transfer/argb.h"
 #include "transfer/dxt.h"
 #include "transfer/igb_bytes.h"
@@ -20,6 +21,7 @@ std::vector<TextureBlock> picture_blocks(const TextureEntry& entry) {
         case TextureFormat::Ps2:
             return ps2_blocks(entry);
         case TextureFormat::Ragb:
+        case TextureFormat::Bgra:
             return argb_blocks(entry);
         default:
             return dxt_blocks(entry, RunMode::Decompile);
@@ -33,7 +35,8 @@ RgbaImage picture_of(const TextureEntry& entry, std::vector<std::vector<unsigned
         case TextureFormat::Ps2:
             return ps2_picture(width, height, PaletteTexture{read[0], read[1]});
         case TextureFormat::Ragb:
-            return ragb_picture(width, height, read[0]);
+        case TextureFormat::Bgra:
+            return uncompressed_picture(entry.format, width, height, read[0]);
         default:
             return dxt_picture(entry.format, width, height, read[0]);
     }

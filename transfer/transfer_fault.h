@@ -54,7 +54,8 @@ struct TransferOutcome {
     // the nearest colour instead.
     std::uint64_t colours_not_held = 0;
     std::uint64_t texels_nearest = 0;
-    // A ragb Compile from PNG whose transparent texels are all black, where the IGB's were not.
+    // A ragb or bgra Compile from PNG whose transparent texels are all black, where the IGB's
+    // were not.
     bool transparent_colours_dropped = false;
     // Windows: the replaced image's old copy, which could not be deleted; empty otherwise.
     std::string kept_backup;

@@ -1,0 +1,75 @@
+#include "formats/uncompressed_texels.h"
+
+namespace {
+
+constexpr int kNoAlpha = -1;
+
+// Calls `each` with every texel of the picture and its bytes in the IGB file, in order.
+template <typename Each>
+void for_each_texel(const TexelLayout& layout, std::uint32_t width, std::uint32_t height,
+                    Each each) {
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::size_t row = std::size_t{width} * (height - 1 - y);  // turned over
+        for (std::uint32_t x = 0; x < width; ++x) {
+            each((std::size_t{width} * y + x) * 4, (row + x) * layout.size);
+        }
+    }
+}
+
+}  // namespace
+
+TexelLayout texel_layout(TextureFormat format) {
+    if (format == TextureFormat::Ragb) return {4, 3, 0, 1, 2};
+    return {4, 2, 1, 0, 3};
+}
+
+RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width, std::uint32_t height,
+                               const std::vector<unsigned char>& bytes) {
+    const TexelLayout layout = texel_layout(format);
+    RgbaImage picture{width, height, std::vector<unsigned char>(std::size_t{4} * width * height)};
+    for_each_texel(layout, width, height, [&](std::size_t to, std::size_t from) {
+        unsigned char* texel = &picture.texels[to];
+        const unsigned char* stored = &bytes[from];
+        texel[0] = stored[layout.red];
+        texel[1] = stored[layout.green];
+        texel[2] = stored[layout.blue];
+        texel[3] = layout.alpha == kNoAlpha ? 255 : stored[layout.alpha];
+    });
+    return picture;
+}
+
+std::vector<unsigned char> uncompressed_bytes(TextureFormat format, const RgbaImage& picture) {
+    const TexelLayout layout = texel_layout(format);
+    std::vector<unsigned char> bytes(layout.size * picture.width * picture.height);
+    for_each_texel(layout, picture.width, picture.height, [&](std::size_t from, std::size_t to) {
+        const unsigned char* texel = &picture.texels[from];
+        unsigned char* stored = &bytes[to];
+        stored[layout.red] = texel[0];
+        stored[layout.green] = texel[1];
+        stored[layout.blue] = texel[2];
+        if (layout.alpha != kNoAlpha) stored[layout.alpha] = texel[3];
+    });
+    return bytes;
+}
+
+bool transparent_colours_dropped(TextureFormat format, const RgbaImage& picture,
+                                 const std::vector<unsigned char>& old_bytes) {
+    const TexelLayout layout = texel_layout(format);
+    if (layout.alpha == kNoAlpha) return false;
+    bool any_transparent = false;
+    for (std::size_t i = 0; i + 3 < picture.texels.size(); i += 4) {
+        const unsigned char* texel = &picture.texels[i];
+        if (texel[3] != 0) continue;
+        if ((texel[0] | texel[1] | texel[2]) != 0) return false;
+        any_transparent = true;
+    }
+    if (!any_transparent) return false;
+    for (std::size_t i = 0; i + layout.size <= old_bytes.size(); i += layout.size) {
+        const unsigned char* texel = &old_bytes[i];
+        if (texel[layout.alpha] == 0 &&
+            (texel[layout.red] | texel[layout.green] | texel[layout.blue]) != 0) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "formats/rgba_image.h"
+#include "table/texture_entry.h"
+
+// The uncompressed textures (ragb, bgra) and a PNG picture of them. The bytes are the IGB
+// file's, rows bottom to top as the BMP route shows them, so the picture is turned over.
+
+// Where each channel lies in one texel of the IGB file.
+struct TexelLayout {
+    std::size_t size;  // bytes a texel
+    int red;
+    int green;
+    int blue;
+    int alpha;  // -1 for a texel without alpha
+};
+// ragb: G, B, A, R; bgra: B, G, R, A.
+[[nodiscard]] TexelLayout texel_layout(TextureFormat format);
+
+[[nodiscard]] RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width,
+                                             std::uint32_t height,
+                                             const std::vector<unsigned char>& bytes);
+[[nodiscard]] std::vector<unsigned char> uncompressed_bytes(TextureFormat format,
+                                                            const RgbaImage& picture);
+
+// Whether every transparent texel of the picture is black while some transparent texel of
+// the old bytes was not: an editor's sign of having dropped the colours under alpha 0.
+[[nodiscard]] bool transparent_colours_dropped(TextureFormat format, const RgbaImage& picture,
+                                               const std::vector<unsigned char>& old_bytes);
