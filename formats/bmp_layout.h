@@ -25,6 +25,11 @@ static_assert(kMasksAt == kFileHeaderSize + kInfoHeaderSize, "masks follow the 4
 static_assert(kRgbMasksEnd == kMasksAt + 3 * 4 && kRgbaMasksEnd == kMasksAt + 4 * 4,
               "three or four 32-bit masks");
 
+// The bytes of one row of texels in the file: rows are padded to a multiple of 4 bytes.
+constexpr std::uint64_t row_bytes(std::uint32_t width, std::uint64_t texel_bytes) {
+    return (width * texel_bytes + 3) / 4 * 4;
+}
+
 // Compression
 inline constexpr std::uint32_t kRgb = 0;
 inline constexpr std::uint32_t kBitfields = 3;

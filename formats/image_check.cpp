@@ -51,8 +51,11 @@ std::optional<ImageMismatch> check_image_header(const ImageHeader& header,
     if (header.type == ImageFileType::Dds && bmp_line) {
         return ImageMismatch::DdsForBmpLine;
     }
+    const ImageMismatch other_bits = expected.format == TextureFormat::Bgr
+                                         ? ImageMismatch::NotBgr24
+                                         : ImageMismatch::NotBgraWithAlpha;
     if (bmp_line && header.os2) {
-        return ImageMismatch::NotBgraWithAlpha;
+        return other_bits;  // no header that says where its texels are
     }
     // DXT2 and DXT4 (premultiplied alpha) are kinds that no line takes.
     if (!bmp_line && header.kind != traits_of(expected.format).dds_kind) {
@@ -67,8 +70,9 @@ std::optional<ImageMismatch> check_image_header(const ImageHeader& header,
     if (header.declares_mipmaps && header.mipmap_count < expected.levels) {
         return ImageMismatch::FewerMipmaps;
     }
-    if (bmp_line && !header.bgra_with_alpha) {
-        return ImageMismatch::NotBgraWithAlpha;
+    if (bmp_line &&
+        !(expected.format == TextureFormat::Bgr ? header.bgr24 : header.bgra_with_alpha)) {
+        return other_bits;
     }
     if (bmp_line && header.top_down) {
         return ImageMismatch::TopDownRows;

@@ -34,6 +34,7 @@ enum class ImageMismatch {
     WrongSize,
     FewerMipmaps,      // a DDS that declares fewer levels than the line reaches
     NotBgraWithAlpha,  // a BMP that is not 32 bits of blue, green, red and alpha
+    NotBgr24,          // a bgr line's BMP that is not 24 bits of blue, green and red
     TopDownRows,
 };
 

@@ -177,6 +177,7 @@ ImageHeader read_bmp(const Bytes& bytes, std::uint64_t file_size) {
     header.bgra_with_alpha = bytes.u16(bmp::kBitCountAt) == 32 &&
                              (compression == bmp::kRgb || (bitfields && masks_bgra));
     header.alpha_unmarked = header.bgra_with_alpha && compression == bmp::kRgb;
+    header.bgr24 = bytes.u16(bmp::kBitCountAt) == 24 && compression == bmp::kRgb;
     return header;
 }
 

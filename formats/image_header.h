@@ -47,6 +47,8 @@ struct ImageHeader {
     std::uint32_t mipmap_count = 1;  // the levels it declares, 0 counted as 1
     // BMP: 32 bits per texel in the order blue, green, red, alpha.
     bool bgra_with_alpha = false;
+    // BMP: 24 bits per texel, BI_RGB: blue, green, red, rows padded to 4 bytes.
+    bool bgr24 = false;
     // BMP: BI_RGB, so only the texels tell whether the fourth byte is alpha or padding.
     bool alpha_unmarked = false;
     bool os2 = false;       // BMP: an OS/2 header (12 or 64 bytes), which holds no alpha

@@ -87,29 +87,33 @@ std::optional<std::string> palettized_header(const TextureEntry& entry) {
 
 std::optional<std::string> bmp_header(const TextureEntry& entry) {
     constexpr std::uint32_t kSigned32Max = std::numeric_limits<std::int32_t>::max();
+    // A bgr texture's file is plain 24-bit BI_RGB, which every reader takes; the others have
+    // masks, so that readers see the alpha.
+    const bool bgr = entry.format == TextureFormat::Bgr;
+    const std::uint32_t info_size = bgr ? bmp::kInfoHeaderSize : kBmpInfoHeaderSize;
     const std::uint32_t width = entry.widths[0];
     const std::uint32_t height = entry.heights[0];
-    const std::uint32_t headers = bmp::kFileHeaderSize + kBmpInfoHeaderSize;
+    const std::uint32_t headers = bmp::kFileHeaderSize + info_size;
     if (width > kSigned32Max || height > kSigned32Max) return std::nullopt;
-    const std::optional<std::uint32_t> texels = fits32(std::uint64_t{width} * height);
-    if (!texels) return std::nullopt;
-    const std::optional<std::uint32_t> image_size = fits32(std::uint64_t{4} * *texels);
+    const std::optional<std::uint32_t> image_size =
+        fits32(bmp::row_bytes(width, bgr ? 3 : 4) * height);
     if (!image_size || !fits32(std::uint64_t{headers} + *image_size)) return std::nullopt;
     std::string out = "BM";
     put32(out, headers + *image_size);  // file size
     put32(out, 0);                      // reserved
     put32(out, headers);                // the texels start right after the headers
-    put32(out, kBmpInfoHeaderSize);
+    put32(out, info_size);
     put32(out, width);
-    put32(out, height);  // positive: rows run bottom-up, as most editors write them
-    put16(out, 1);       // planes
-    put16(out, 32);      // bits per texel
-    put32(out, bmp::kBitfields);
+    put32(out, height);         // positive: rows run bottom-up, as most editors write them
+    put16(out, 1);              // planes
+    put16(out, bgr ? 24 : 32);  // bits per texel
+    put32(out, bgr ? bmp::kRgb : bmp::kBitfields);
     put32(out, *image_size);
     put32(out, kPixelsPerMetre);
     put32(out, kPixelsPerMetre);
     put32(out, 0);  // colours used
     put32(out, 0);  // important colours
+    if (bgr) return out;
     // Bytes blue, green, red, alpha in each texel, as a little-endian word's masks.
     put32(out, 0x00FF0000);  // red
     put32(out, 0x0000FF00);  // green
@@ -129,6 +133,7 @@ std::optional<std::string> template_header(const TextureEntry& entry) {
             return palettized_header(entry);
         case TextureFormat::Ragb:
         case TextureFormat::Bgra:
+        case TextureFormat::Bgr:
             return bmp_header(entry);
         case TextureFormat::Dxt1:
         case TextureFormat::Dxt3:

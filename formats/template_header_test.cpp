@@ -19,6 +19,8 @@ TEST(TemplateHeader, ReadsBackAsAHeaderItsLineTakes) {
         {TextureFormat::Dxt5, ImageFileType::Dds, 128},
         {TextureFormat::Ps2, ImageFileType::Dds, 128},
         {TextureFormat::Ragb, ImageFileType::Bmp, 122},
+        {TextureFormat::Bgra, ImageFileType::Bmp, 122},
+        {TextureFormat::Bgr, ImageFileType::Bmp, 54},
     };
     for (const Case& c : cases) {
         for (std::uint32_t side : {1u, 6u, 256u}) {

@@ -14,6 +14,7 @@ constexpr FormatTraits kTraits[] = {
     {TextureFormat::Dxt5, "dxt5.dds", DdsKind::Dxt5, "DXT5", "Save it as DXT5 (BC3)"},
     {TextureFormat::Ragb, ".bmp", DdsKind::None, "", kBmpAdvice},
     {TextureFormat::Bgra, ".bmp", DdsKind::None, "", kBmpAdvice},  // the same BMP as ragb
+    {TextureFormat::Bgr, "bgr.bmp", DdsKind::None, "", "Save it as a 24-bit BMP (B8 G8 R8)"},
 };
 
 // Each row stands at its format's code, so a lookup cannot pick another format's row.

@@ -9,7 +9,7 @@
 
 // The kinds of DDS data a header can declare, as far as a line can take them.
 enum class DdsKind {
-    None,        // not a DDS file, or a format exchanged as BMP (ragb, bgra)
+    None,        // not a DDS file, or a format exchanged as BMP (ragb, bgra, bgr)
     Dxt1,        // also DXGI BC1
     Dxt3,        // also DXGI BC2
     Dxt5,        // also DXGI BC3

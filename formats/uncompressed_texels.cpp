@@ -20,6 +20,7 @@ void for_each_texel(const TexelLayout& layout, std::uint32_t width, std::uint32_
 
 TexelLayout texel_layout(TextureFormat format) {
     if (format == TextureFormat::Ragb) return {4, 3, 0, 1, 2};
+    if (format == TextureFormat::Bgr) return {3, 2, 1, 0, kNoAlpha};
     return {4, 2, 1, 0, 3};
 }
 
@@ -50,6 +51,13 @@ std::vector<unsigned char> uncompressed_bytes(TextureFormat format, const RgbaIm
         if (layout.alpha != kNoAlpha) stored[layout.alpha] = texel[3];
     });
     return bytes;
+}
+
+bool opaque(const RgbaImage& picture) {
+    for (std::size_t i = 3; i < picture.texels.size(); i += 4) {
+        if (picture.texels[i] != 255) return false;
+    }
+    return true;
 }
 
 bool transparent_colours_dropped(TextureFormat format, const RgbaImage& picture,

@@ -7,7 +7,7 @@
 #include "formats/rgba_image.h"
 #include "table/texture_entry.h"
 
-// The uncompressed textures (ragb, bgra) and a PNG picture of them. The bytes are the IGB
+// The uncompressed textures (ragb, bgra, bgr) and a PNG picture of them. The bytes are the IGB
 // file's, rows bottom to top as the BMP route shows them, so the picture is turned over.
 
 // Where each channel lies in one texel of the IGB file.
@@ -18,7 +18,7 @@ struct TexelLayout {
     int blue;
     int alpha;  // -1 for a texel without alpha
 };
-// ragb: G, B, A, R; bgra: B, G, R, A.
+// ragb: G, B, A, R; bgra: B, G, R, A; bgr: B, G, R.
 [[nodiscard]] TexelLayout texel_layout(TextureFormat format);
 
 [[nodiscard]] RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width,
@@ -26,6 +26,9 @@ struct TexelLayout {
                                              const std::vector<unsigned char>& bytes);
 [[nodiscard]] std::vector<unsigned char> uncompressed_bytes(TextureFormat format,
                                                             const RgbaImage& picture);
+
+// Whether every texel of the picture has alpha 255.
+[[nodiscard]] bool opaque(const RgbaImage& picture);
 
 // Whether every transparent texel of the picture is black while some transparent texel of
 // the old bytes was not: an editor's sign of having dropped the colours under alpha 0.

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "formats/texture_formats.h"
+#include "front/format_messages.h"
 #include "table/texture_table.h"
 
 namespace {
@@ -240,6 +241,9 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
             text = " is not a 32-bit BMP file with alpha";
             advice = advice_for(fault.expected.format);
             break;
+        case ImageMismatch::NotBgr24:
+            text = kNotBgr24;
+            break;
         case ImageMismatch::TopDownRows:
             text = " stores its rows top to bottom";
             advice = "Save it with rows bottom to top, as BMP files usually are";
@@ -298,9 +302,9 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
             break;
         case TableFaultKind::OneOffset:
             print_line(out, kOneOffset);
-            print_line(out,
-                       "A ragb line takes exactly one texture_width texture_height "
-                       "texture_offset triple");
+            print_line(out, "A " + std::string(format_keyword(fault.format)) +
+                                " line takes exactly one texture_width texture_height "
+                                "texture_offset triple");
             break;
         case TableFaultKind::NotANumber:
             print_line(out, kImproperlyConfigured);

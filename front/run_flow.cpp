@@ -4,11 +4,13 @@
 
 #include "front/dialogue.h"
 #include "front/end_of_run.h"
+#include "front/format_messages.h"
 #include "front/messages.h"
 #include "front/mode_switch.h"
 #include "platform/interrupts.h"
 #include "table/texture_table.h"
 #include "transfer/argb.h"
+#include "transfer/bgr.h"
 #include "transfer/dxt.h"
 #include "transfer/png.h"
 #include "transfer/ps2.h"
@@ -42,6 +44,9 @@ TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValue
         case TextureFormat::Ps2:
             return decompile ? decompile_ps2(entry, run.igb, run.image)
                              : compile_ps2(entry, run.igb, run.image);
+        case TextureFormat::Bgr:
+            return decompile ? decompile_bgr(entry, run.igb, run.image)
+                             : compile_bgr(entry, run.igb, run.image);
         case TextureFormat::Ragb:
         case TextureFormat::Bgra:
             return decompile ? decompile_argb(entry, run.igb, run.image)
@@ -102,6 +107,9 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
     if (outcome.colours_not_held != 0) {
         print_palette_shortfall(console.out, run.igb, run.image, outcome.colours_not_held,
                                 outcome.texels_nearest);
+    }
+    if (outcome.alpha_dropped) {
+        print_alpha_dropped_warning(console.out, run.igb, run.image);
     }
     if (outcome.transparent_colours_dropped) {
         print_transparent_colours_warning(console.out, run.igb, run.image);

@@ -37,7 +37,8 @@ void compile_picture(const RgbaImage& picture) {
     PaletteTexture texture{std::vector<unsigned char>(1024, 0),
                            std::vector<unsigned char>(picture.texels.size() / 4, 0)};
     (void)map_onto_palette(picture, texture);
-    for (TextureFormat format : {TextureFormat::Ragb, TextureFormat::Bgra}) {
+    (void)opaque(picture);
+    for (TextureFormat format : {TextureFormat::Ragb, TextureFormat::Bgra, TextureFormat::Bgr}) {
         (void)uncompressed_picture(format, picture.width, picture.height,
                                    uncompressed_bytes(format, picture));
     }

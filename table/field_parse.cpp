@@ -104,6 +104,7 @@ std::optional<TableFault> check_fields(const TextureEntry& entry) {
             return std::nullopt;
         case TextureFormat::Ragb:
         case TextureFormat::Bgra:
+        case TextureFormat::Bgr:
             if (entry.offsets.empty()) {
                 return shape_fault(EntryShape::RagbFields);
             }
@@ -152,6 +153,7 @@ ParsedEntry parse_triples(TextureFormat format, std::string_view fields) {
         parsed.fault->field_list_cause = stalled.value_or(FieldListCause::TooManyFields);
     } else if (exchanged_as_bmp(format) && entry.width_texts.size() > 1) {
         parsed.fault = table_fault(TableFaultKind::OneOffset);
+        parsed.fault->format = format;
     } else {
         parsed.fault = bad_number;
     }
@@ -203,6 +205,8 @@ std::uint64_t level_bytes(TextureFormat format, std::uint32_t width, std::uint32
         case TextureFormat::Ragb:
         case TextureFormat::Bgra:
             return std::uint64_t{width} * height * 4;
+        case TextureFormat::Bgr:
+            return std::uint64_t{width} * height * 3;
     }
     constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
     // A level below 4 x 4, or a side that is not a multiple of 4, still takes whole blocks.

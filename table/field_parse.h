@@ -23,7 +23,8 @@
 // do not halve down from level 0, or a level of more than 4294967295 bytes.
 [[nodiscard]] std::optional<TableFault> check_entry_shape(const TextureEntry& entry);
 
-// The bytes of a width x height level as the IGB file holds it: ps2 one a texel, ragb four,
+// The bytes of a width x height level as the IGB file holds it: ps2 one a texel, bgr three,
+// ragb and bgra four,
 // and dxt1 8 and dxt3 and dxt5 16 for each 4 x 4 block, a side that ends inside a block
 // taking the whole block. 0 when a side is 0; counted in 64 bits, and UINT64_MAX where even
 // those are too few.

@@ -86,6 +86,12 @@ TEST(CheckEntryShape, RefusesWhatATransferCannotFollow) {
         {F::Ragb, "8 8 0 .", std::nullopt},
         {F::Ragb, "8 8 .", EntryShape::RagbFields},
         {F::Ragb, ".", EntryShape::RagbFields},
+        {F::Bgra, "8 8 .", EntryShape::RagbFields},
+        {F::Bgr, "8 .", EntryShape::RagbFields},
+        {F::Bgra, "32768 32767 0 .", std::nullopt},
+        {F::Bgra, "32768 32768 0 .", EntryShape::LevelTooLarge},
+        {F::Bgr, "65536 21845 0 .", std::nullopt},  // 3 x 65536 x 21845 = 4294901760
+        {F::Bgr, "65536 21846 0 .", EntryShape::LevelTooLarge},
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.fields);

@@ -14,7 +14,7 @@ enum class TableFaultKind {
     NotFound,      // no line for the IGB file, or no readable Texmonger.cfg
     Keyword,       // the format keyword is missing, not followed by a space, or unknown
     FieldList,     // a field list that cannot be read within its 99 fields
-    OneOffset,     // a ragb or bgra line with more than one width
+    OneOffset,     // a ragb, bgra or bgr line with more than one width
     NotANumber,    // a size or offset field that is not a decimal number up to 4294967295
     Unfollowable,  // a line the transfer cannot follow; see EntryShape
 };
@@ -26,7 +26,7 @@ enum class EntryShape {
     ZeroWidth,         // a later dxt level of width 0
     WidthNotHalving,   // a later dxt width that is not the previous one halved
     Ps2Fields,         // a ps2 line with fewer than four fields
-    RagbFields,        // a ragb or bgra line with fewer than three fields
+    RagbFields,        // a ragb, bgra or bgr line with fewer than three fields
     LevelTooLarge,     // a level whose bytes do not fit 32 bits
 };
 
@@ -65,7 +65,7 @@ struct TableFault {
     std::size_t level = 0;                    // ZeroWidth, WidthNotHalving, LevelTooLarge
     std::uint32_t width = 0;                  // WidthNotHalving, LevelTooLarge: the level's width
     std::uint32_t height = 0;                 // LevelTooLarge: the level's height
-    TextureFormat format = TextureFormat::Dxt1;  // LevelTooLarge: only dxt lines have levels
+    TextureFormat format = TextureFormat::Dxt1;  // LevelTooLarge, OneOffset: the line's format
     std::uint32_t previous_width = 0;            // WidthNotHalving: the listed width before it
     std::size_t line_number = 0;                 // NoSpace, LineTooLong: counted from 1
     KeywordCause keyword_cause = KeywordCause::Unknown;

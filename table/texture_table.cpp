@@ -94,6 +94,7 @@ constexpr KnownKeyword kKeywords[] = {
     {"dxt1", "DXT1", TextureFormat::Dxt1}, {"dxt3", "DXT3", TextureFormat::Dxt3},
     {"ps2", "PS2", TextureFormat::Ps2},    {"dxt5", "DXT5", TextureFormat::Dxt5},
     {"ragb", "RAGB", TextureFormat::Ragb}, {"bgra", "BGRA", TextureFormat::Bgra},
+    {"bgr", "BGR", TextureFormat::Bgr},
 };
 
 }  // namespace

@@ -27,6 +27,10 @@ TEST(LoadTextureEntry, FindsAndParsesTheLine) {
         {"a.igb DXT5 128 64 1000 .", F::Dxt5, {128}, {1000}},
         {"a.igb dxt3 256 256 4096 128 128 36864 .", F::Dxt3, {256, 128}, {4096, 36864}},
         {"a.igb ragb 256 256 1000 .", F::Ragb, {256}, {1000}},
+        {"a.igb bgra 256 256 1000 .", F::Bgra, {256}, {1000}},
+        {"a.igb BGRA 8 8 1 .", F::Bgra, {8}, {1}},
+        {"a.igb bgr 64 32 7 .", F::Bgr, {64}, {7}},
+        {"a.igb BGR 1 1 0 .", F::Bgr, {1}, {0}},
         {"a.igb PS2 128 128 64 1088 .", F::Ps2, {128}, {1088}},
         {"b.igb dxt1 1 1 1 .\na.igb dxt1 2 2 2 .\na.igb dxt1 3 3 3 .", F::Dxt1, {2}, {2}},
         {"a.igb dxt1 8 8 1 .\n\nno space", F::Dxt1, {8}, {1}},
@@ -74,6 +78,8 @@ TEST(LoadTextureEntry, ReportsEachFault) {
         {"a.igb dxt1 256  256 4096 .", "a.igb", K::FieldList},
         {"a.igb ragb 256 256 1000 2000 .", "a.igb", K::OneOffset},
         {"a.igb ragb 256 256 1000 . ", "a.igb", K::OneOffset},
+        {"a.igb bgra 256 256 1000 2000 .", "a.igb", K::OneOffset},
+        {"a.igb BGR 256 256 1000 2000 .", "a.igb", K::OneOffset},
         {"a.igb dxt1 256 256 0 100 100 0 .", "a.igb", K::Unfollowable},
     };
     for (const FaultCase& c : cases) {

@@ -49,6 +49,7 @@ const std::vector<KindCase>& kinds() {
         {"ps2", "g.igb ps2 16 16 64 1088 .", ps2_texture(), 16, 16},
         {"ragb", "g.igb ragb 8 8 64 .", pattern_bytes(256, 5), 8, 8},
         {"bgra", "g.igb bgra 8 8 64 .", pattern_bytes(256, 6), 8, 8},
+        {"bgr", "g.igb bgr 8 8 64 .", pattern_bytes(192, 7), 8, 8},
     };
     return cases;
 }
@@ -104,9 +105,10 @@ TEST_F(Png, APaintedTileChangesOnlyWhatItCovers) {
             } else if (c.name == "ps2") {  // index bytes after the palette, one per texel
                 const std::size_t i = at - 1024;
                 EXPECT_TRUE(i % 16 >= 4 && i % 16 < 8 && i / 16 >= 4 && i / 16 < 8) << i;
-            } else if (c.name == "ragb" || c.name == "bgra") {  // rows bottom to top, 4 a texel
-                const std::size_t x = at / 4 % 8;
-                const std::size_t y = 7 - at / 32;
+            } else if (c.name == "ragb" || c.name == "bgra" || c.name == "bgr") {
+                const std::size_t size = c.name == "bgr" ? 3 : 4;  // rows bottom to top
+                const std::size_t x = at / size % 8;
+                const std::size_t y = 7 - at / (8 * size);
                 EXPECT_TRUE(x >= 4 && y >= 4) << at;
             } else if (at < 16 * 16 / (c.name == "dxt1 chain" ? 2 : 1)) {
                 const std::size_t block = at / (c.name == "dxt1 chain" ? 8 : 16);
@@ -145,28 +147,40 @@ TEST_F(Png, FurtherLevelsAreMadeFromLevelZero) {
 
 // A texture 1 texel wide and 2 high: the PNG's top row is the IGB file's last.
 TEST_F(Png, UncompressedTexelsShowTheirColoursTheRightWayUp) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"ragb", std::string("\x22\x33\x44\x11\x11\x22\x33\x44", 8)},  // G, B, A, R
-        {"bgra", std::string("\x33\x22\x11\x44\x11\x22\x33\x44", 8)},  // B, G, R, A
+    struct Case {
+        std::string keyword;
+        std::string stored;    // the bottom texel, then the top one
+        std::string top_rgba;  // as the PNG shows them
+        std::string bottom_rgba;
+        std::string painted;  // the top texel once it is painted 01 02 03 04
     };
-    for (const auto& [keyword, bottom_up] : cases) {
-        SCOPED_TRACE(keyword);
-        write("Texmonger.cfg", "g.igb " + keyword + " 1 2 3 . x.png\n");
-        const std::string igb = "abc" + bottom_up + "z";
+    const Case cases[] = {
+        {"ragb", std::string("\x22\x33\x44\x11\x11\x22\x33\x44", 8), "\x44\x11\x22\x33",
+         "\x11\x22\x33\x44", "\x02\x03\x04\x01"},  // G, B, A, R
+        {"bgra", std::string("\x33\x22\x11\x44\x11\x22\x33\x44", 8), "\x33\x22\x11\x44",
+         "\x11\x22\x33\x44", "\x03\x02\x01\x04"},  // B, G, R, A
+        {"bgr", std::string("\x33\x22\x11\x11\x22\x33", 6), "\x33\x22\x11\xFF", "\x11\x22\x33\xFF",
+         "\x03\x02\x01"},  // B, G, R, shown opaque
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        write("Texmonger.cfg", "g.igb " + c.keyword + " 1 2 3 . x.png\n");
+        const std::string igb = "abc" + c.stored + "z";
         write("g.igb", igb);
         ASSERT_EQ(texmonger({"-xdds", "g.igb", "x.png"}).out, decompiled("g.igb", "x.png"));
         RgbaImage picture = picture_of(read("x.png"));
         ASSERT_EQ(picture.texels.size(), 8U);
-        EXPECT_EQ(std::string(picture.texels.begin(), picture.texels.begin() + 4),
-                  keyword == "ragb" ? "\x44\x11\x22\x33" : "\x33\x22\x11\x44");
-        EXPECT_EQ(std::string(picture.texels.begin() + 4, picture.texels.end()),
-                  "\x11\x22\x33\x44");
-        paint(picture, 0, 0, 1, 1, 0x01020304);  // the top row: the IGB file's second texel
+        EXPECT_EQ(std::string(picture.texels.begin(), picture.texels.begin() + 4), c.top_rgba);
+        EXPECT_EQ(std::string(picture.texels.begin() + 4, picture.texels.end()), c.bottom_rgba);
+        paint(picture, 0, 0, 1, 1, 0x01020304);
         write("x.png", png_of(picture));
-        ASSERT_EQ(texmonger({"g.igb", "x.png"}).out, compiled("g.igb", "x.png"));
-        EXPECT_EQ(
-            read("g.igb"),
-            igb.substr(0, 7) + (keyword == "ragb" ? "\x02\x03\x04\x01" : "\x03\x02\x01\x04") + "z");
+        // A bgr texture holds no alpha, so the picture's is dropped, with a warning.
+        const std::string warning =
+            c.keyword != "bgr" ? ""
+                               : "\nWarning: x.png has texels that are not opaque, but g.igb's "
+                                 "texture holds no alpha; their alpha is dropped\n";
+        ASSERT_EQ(texmonger({"g.igb", "x.png"}).out, warning + compiled("g.igb", "x.png"));
+        EXPECT_EQ(read("g.igb"), igb.substr(0, 3 + c.stored.size() / 2) + c.painted + "z");
     }
 }
 

@@ -36,6 +36,8 @@ struct RefusalCase {
 const std::string kDxt1 = "dxt1 8 8 16 .";
 const std::string kRagb = "ragb 8 8 16 .";
 const std::string kBgra = "bgra 8 8 16 .";
+const std::string kBgr = "bgr 8 8 16 .";
+const std::string kBgrAdvice = "Save it as a 24-bit BMP (B8 G8 R8)";
 const std::string kDxt5Chain = "dxt5 8 8 16 4 4 200 2 2 300 .";
 const std::string kDxt1Advice = "Save it as DXT1 (BC1)";
 const std::string kDxt5Advice = "Save it as DXT5 (BC3)";
@@ -104,6 +106,23 @@ const std::vector<RefusalCase> kCases = {
      "x is not a 32-bit BMP file with alpha", kBmpAdvice},
     {"a DDS on a bgra line", kBgra, dds(0x4, "DXT1", 8, 8, 0, 128),
      "x is a DDS file, but Texmonger.cfg lists a.igb as bgra", kBmpAdvice},
+    {"a 32-bit BMP on a bgr line", kBgr, test_images::bmp_header(8, 8),
+     "x is not a 24-bit BMP file", kBgrAdvice},
+    {"a 32-bit BMP with masks on a bgr line", kBgr,
+     bmp(124, 138, 8, 8, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, 138),
+     "x is not a 24-bit BMP file", kBgrAdvice},
+    {"a 16-bit BMP on a bgr line", kBgr, bmp(40, 54, 8, 8, 16, 0, {}, 54),
+     "x is not a 24-bit BMP file", kBgrAdvice},
+    {"an OS/2 BMP on a bgr line", kBgr, bmp(12, 26, 8, 8, 24, 0, {}, 26),
+     "x is not a 24-bit BMP file", kBgrAdvice},
+    {"a DDS on a bgr line", kBgr, dds(0x4, "DXT1", 8, 8, 0, 128),
+     "x is a DDS file, but Texmonger.cfg lists a.igb as bgr", kBgrAdvice},
+    {"a JPEG on a bgr line", kBgr, "\xFF\xD8\xFF\xE0", other("JPEG", "bgr"), kBgrAdvice},
+    {"a 24-bit BMP of another size", kBgr, bmp(40, 54, 8, 4, 24, 0, {}, 54),
+     "x holds a 8 x 4 picture, but Texmonger.cfg lists 8 x 8 for a.igb", "Save it at 8 x 8"},
+    {"a 24-bit BMP stored top to bottom", kBgr, bmp(40, 54, 8, -8, 24, 0, {}, 54),
+     "x stores its rows top to bottom",
+     "Save it with rows bottom to top, as BMP files usually are"},
 };
 
 class Refusals : public ToolTest {};

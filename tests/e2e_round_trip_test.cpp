@@ -22,6 +22,8 @@ TEST_F(RoundTrip, LeavesTheIgbIdentical) {
         {"ragb 32 16 999 .", "3216.bmp", "a.bmp"},
         {"bgra 32 16 999 .", "3216.bmp", "a.bmp"},
         {"BGRA 5 3 7 .", "53.bmp", "a.bmp"},
+        {"bgr 5 3 11 .", "53bgr.bmp", "a.bmp"},  // rows of 15 bytes, padded to 16 in the BMP
+        {"BGR 32 16 999 .", "3216bgr.bmp", "a.bmp"},
     };
     std::string igb = pattern_bytes(30000, 5);
     igb.replace(20000, 1024, test_images::all_values_palette());

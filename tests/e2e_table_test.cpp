@@ -76,14 +76,12 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
         {"a.igb  dxt1 8 8 0 .\n", kSetup + "The line for a.igb has two spaces after its name\n"},
         {"a.igb \n", kSetup + "The line for a.igb has no format keyword\n"},
         {"a.igb dxt1\n", kSetup + "The line for a.igb has no fields after dxt1\n"},
-        {"a.igb Dxt1 8 8 0 .\n",
-         kSetup +
-             "The line for a.igb has Dxt1 where dxt1, dxt3, dxt5, ps2, ragb or bgra belongs (lower "
-             "or upper case)\n"},
-        {"a.igb dxt2 8 8 0 .\n",
-         kSetup +
-             "The line for a.igb has dxt2 where dxt1, dxt3, dxt5, ps2, ragb or bgra belongs (lower "
-             "or upper case)\n"},
+        {"a.igb Dxt1 8 8 0 .\n", kSetup + "The line for a.igb has Dxt1 where dxt1, dxt3, dxt5, "
+                                          "ps2, ragb, bgra or bgr belongs (lower "
+                                          "or upper case)\n"},
+        {"a.igb dxt2 8 8 0 .\n", kSetup + "The line for a.igb has dxt2 where dxt1, dxt3, dxt5, "
+                                          "ps2, ragb, bgra or bgr belongs (lower "
+                                          "or upper case)\n"},
         {"a.igb dxt1 8 8 0\n",
          kConfigured + "The line for a.igb has no space after its last field\n"},
         {"a.igb dxt1 8  8 0 .\n", kConfigured + "The line for a.igb has two spaces in a row\n"},
@@ -99,6 +97,15 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
         {"a.igb ragb 8 8 0 . \n",
          kOneOffset + "A ragb line takes exactly one texture_width texture_height texture_offset "
                       "triple\n"},
+        {"a.igb BGRA 8 8 0 16 .\n",
+         kOneOffset + "A bgra line takes exactly one texture_width texture_height texture_offset "
+                      "triple\n"},
+        {"a.igb bgr 8 8 0 16 .\n",
+         kOneOffset + "A bgr line takes exactly one texture_width texture_height texture_offset "
+                      "triple\n"},
+        {"a.igb bgr 8 8 .\n",
+         kConfigured + "The line for a.igb needs three fields: texture_width texture_height "
+                       "texture_offset\n"},
         // Numbers are decimal, as a hex editor's offsets are not.
         {"a.igb dxt1 256 256 0x1000 .\n", not_a_number("0x1000", "0x1000 is 4096 in decimal")},
         {"a.igb dxt1 256 256 1000h .\n", not_a_number("1000h", "1000h is 4096 in decimal")},
@@ -290,7 +297,7 @@ TEST_F(TableFaults, ALineThatNamesTheImageIsUsedForIt) {
         if (c.used.empty()) {
             EXPECT_EQ(run.out,
                       "CFG file improperly setup\nThe line for a.igb has dxt9 where dxt1, "
-                      "dxt3, dxt5, ps2, ragb or bgra belongs (lower or upper case)\n");
+                      "dxt3, dxt5, ps2, ragb, bgra or bgr belongs (lower or upper case)\n");
             continue;
         }
         EXPECT_EQ(run.out, decompiled("a.igb", c.image));

@@ -31,7 +31,8 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
           "nospace\n"
           "g.igb dxt1 ../8 8 0 .\n"
           "h.igb dxt1 256 128 500 .\n"
-          "i.igb bgra 32 16 0 .\n");  // the same BMP as ragb's
+          "i.igb bgra 32 16 0 .\n"  // the same BMP as ragb's
+          "j.igb bgr 30 16 0 .\n");
     const ToolRun run = templates({});
     EXPECT_EQ(run.out,
               "Written: 256128dxt1.dds\n"
@@ -44,7 +45,8 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
               "Texmonger.cfg line 8: CFG file improperly configured: The line for g.igb has ../8 "
               "where a decimal number belongs\n"
               "Already there: 256128dxt1.dds\n"
-              "Already there: 3216.bmp\n");
+              "Already there: 3216.bmp\n"
+              "Written: 3016bgr.bmp\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "88dxt1.dds"));
 
@@ -94,6 +96,19 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
     EXPECT_EQ(u32(bmp, 66), 0xFF000000u);
     EXPECT_EQ(u32(bmp, 70), 0x73524742u);                  // LCS_sRGB
     EXPECT_EQ(bmp.substr(74, 48), std::string(48, '\0'));  // endpoints and gamma
+
+    const std::string bgr = read("3016bgr.bmp");
+    ASSERT_EQ(bgr.size(), 54u);
+    EXPECT_EQ(bgr.substr(0, 2), "BM");
+    EXPECT_EQ(u32(bgr, 2), 54u + 92 * 16);  // rows of 90 bytes padded to 92
+    EXPECT_EQ(u32(bgr, 10), 54u);
+    EXPECT_EQ(u32(bgr, 14), 40u);  // BITMAPINFOHEADER
+    EXPECT_EQ(u32(bgr, 18), 30u);
+    EXPECT_EQ(u32(bgr, 22), 16u);
+    EXPECT_EQ(u16(bgr, 26), 1u);
+    EXPECT_EQ(u16(bgr, 28), 24u);
+    EXPECT_EQ(u32(bgr, 30), 0u);  // BI_RGB
+    EXPECT_EQ(u32(bgr, 34), 92u * 16);
 }
 
 TEST_F(Templates, KeepsExistingFilesUnlessForced) {
@@ -128,9 +143,11 @@ TEST_F(Templates, CommandLineFormParsesNumbersStrictly) {
         {{"ps2", "64", "4294967296"},
          "Width and height must be decimal numbers below 4294967296, not 4294967296\n",
          1},
-        {{"dxt2", "8", "8"}, "Unknown format dxt2: use dxt1, dxt3, dxt5, ps2, ragb or bgra\n", 1},
+        {{"dxt2", "8", "8"},
+         "Unknown format dxt2: use dxt1, dxt3, dxt5, ps2, ragb, bgra or bgr\n",
+         1},
         {{"dxt1 junk", "8", "8"},
-         "Unknown format dxt1 junk: use dxt1, dxt3, dxt5, ps2, ragb or bgra\n",
+         "Unknown format dxt1 junk: use dxt1, dxt3, dxt5, ps2, ragb, bgra or bgr\n",
          1},
         {{"ragb", "70000", "70000"},
          "Cannot write 7000070000.bmp: 70000 x 70000 does not fit the header's size fields\n",

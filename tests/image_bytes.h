@@ -68,8 +68,15 @@ inline std::string bmp_header(std::uint32_t width, std::uint32_t height) {
                {}, 54);
 }
 
+// A 54-byte BMP header for 24-bit BI_RGB texels of these sides, right after it.
+inline std::string bmp24_header(std::uint32_t width, std::uint32_t height) {
+    return bmp(40, 54, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 24, 0,
+               {}, 54);
+}
+
 // The header for a cfg line's fields after its IGB name, such as "dxt1 256 256 4096 .": a
-// DDS header of the keyword's kind, or for ragb and bgra a BMP header, of level 0's sides.
+// DDS header of the keyword's kind, or for ragb, bgra and bgr a BMP header, of level 0's
+// sides.
 inline std::string header_for_line(const std::string& fields) {
     std::vector<std::string> words;
     for (std::size_t at = 0; at < fields.size() && words.size() < 3;) {
@@ -82,6 +89,7 @@ inline std::string header_for_line(const std::string& fields) {
     const auto width = static_cast<std::uint32_t>(std::stoul(words.at(1)));
     const auto height = static_cast<std::uint32_t>(std::stoul(words.at(2)));
     if (keyword == "RAGB" || keyword == "BGRA") return bmp_header(width, height);
+    if (keyword == "BGR") return bmp24_header(width, height);
     return dds_header(keyword == "PS2" ? "ps2" : keyword, width, height);
 }
 

@@ -15,7 +15,8 @@
 // The template name: width text + height text + ".bmp".
 [[nodiscard]] std::string bmp_template_name(const TextureEntry& entry);
 
-// The one block of the texture: every texel, a ragb line's bytes swapped on the way.
+// The one block of the texture: every texel, a ragb line's bytes swapped on the way. A bgr
+// line's texels lie in the IGB file as one block too, which the PNG route and --check take.
 [[nodiscard]] std::vector<TextureBlock> argb_blocks(const TextureEntry& entry);
 
 // Writes the texels out of the IGB file as a new BMP behind the template's header.

@@ -99,6 +99,7 @@ bool compile_uncompressed_texels(const TextureEntry& entry, const RgbaImage& pic
     if (!read_current(igb, place, old_bytes)) return false;
     outcome.transparent_colours_dropped =
         transparent_colours_dropped(entry.format, picture, old_bytes);
+    outcome.alpha_dropped = texel_layout(entry.format).alpha < 0 && !opaque(picture);
     writes.add(place.igb_offset, uncompressed_bytes(entry.format, picture));
     return true;
 }
@@ -146,6 +147,7 @@ TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
             break;
         case TextureFormat::Ragb:
         case TextureFormat::Bgra:
+        case TextureFormat::Bgr:
             read = compile_uncompressed_texels(entry, picture, current, writes, outcome);
             break;
         default:
@@ -166,5 +168,6 @@ TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
     written.colours_not_held = outcome.colours_not_held;
     written.texels_nearest = outcome.texels_nearest;
     written.transparent_colours_dropped = outcome.transparent_colours_dropped;
+    written.alpha_dropped = outcome.alpha_dropped;
     return written;
 }

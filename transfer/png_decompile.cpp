@@ -22,6 +22,7 @@ std::vector<TextureBlock> picture_blocks(const TextureEntry& entry) {
             return ps2_blocks(entry);
         case TextureFormat::Ragb:
         case TextureFormat::Bgra:
+        case TextureFormat::Bgr:
             return argb_blocks(entry);
         default:
             return dxt_blocks(entry, RunMode::Decompile);
@@ -36,6 +37,7 @@ RgbaImage picture_of(const TextureEntry& entry, std::vector<std::vector<unsigned
             return ps2_picture(width, height, PaletteTexture{read[0], read[1]});
         case TextureFormat::Ragb:
         case TextureFormat::Bgra:
+        case TextureFormat::Bgr:
             return uncompressed_picture(entry.format, width, height, read[0]);
         default:
             return dxt_picture(entry.format, width, height, read[0]);

@@ -120,12 +120,20 @@ void list_copies(const TransferPlan& plan, CheckedTransfer& checked) {
         if (!plan.made_by_format) {
             checked.copies.push_back({&checked.header_file, 0, 0, start, TexelOrder::Kept});
         }
+        static constexpr unsigned char kZeros[kMostZeroBytes] = {};
         for (const TextureBlock& block : plan.blocks) {
+            if (block.zeros) {
+                checked.copies.push_back({nullptr, 0, start + block.image_offset,
+                                          std::min<std::uint64_t>(block.count, kMostZeroBytes),
+                                          TexelOrder::Kept, kZeros});
+                continue;
+            }
             checked.copies.push_back({&checked.igb, block.igb_offset, start + block.image_offset,
                                       block.count, block.order});
         }
     } else {
         for (const TextureBlock& block : plan.blocks) {
+            if (block.zeros) continue;
             checked.copies.push_back({&checked.header_file, start + block.image_offset,
                                       block.igb_offset, block.count, block.order});
         }

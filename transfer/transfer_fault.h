@@ -57,6 +57,8 @@ struct TransferOutcome {
     // A ragb or bgra Compile from PNG whose transparent texels are all black, where the IGB's
     // were not.
     bool transparent_colours_dropped = false;
+    // A bgr Compile from PNG whose picture is not opaque everywhere: the texture keeps no alpha.
+    bool alpha_dropped = false;
     // Windows: the replaced image's old copy, which could not be deleted; empty otherwise.
     std::string kept_backup;
 };

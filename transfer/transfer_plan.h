@@ -22,7 +22,11 @@ struct TextureBlock {
     std::uint64_t image_offset = 0;
     std::uint64_t count = 0;
     TexelOrder order = TexelOrder::Kept;
+    // A gap of the image that a Decompile fills with zeros and that no IGB byte belongs to:
+    // the padding after a BMP row, up to kMostZeroBytes long. A Compile skips it.
+    bool zeros = false;
 };
+inline constexpr std::size_t kMostZeroBytes = 3;
 
 // A file that the image must not be.
 struct GuardedFile {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "table/texture_entry.h"
+#include "transfer/transfer_fault.h"
+#include "transfer/transfer_plan.h"
+
+// A 24-bit BI_RGB BMP file as these transfers see it: a header, then 3 bytes per texel, B,
+// G, R, in the IGB block's order, each row padded to a multiple of 4 bytes. The IGB file
+// holds the same rows without padding. Rows are never flipped.
+
+// The texture's rows, each from its place in the IGB file to its place in the BMP; for a
+// Decompile, each row's padding after it too.
+[[nodiscard]] std::vector<TextureBlock> bgr_blocks(const TextureEntry& entry, RunMode mode);
+
+// Writes the texels out of the IGB file as a new BMP behind the template's header.
+[[nodiscard]] TransferOutcome decompile_bgr(const TextureEntry& entry, const std::string& igb,
+                                            const std::string& image);
+
+// Writes the BMP's texels over the block in the IGB file, leaving its rows' padding.
+[[nodiscard]] TransferOutcome compile_bgr(const TextureEntry& entry, const std::string& igb,
+                                          const std::string& image);
