@@ -1,6 +1,6 @@
 @echo off
 rem Compile every texture back into its IGB file: from the image that its line names, or
-rem from the one beside its IGB file (NAME.bmp for a ragb line, NAME.dds for the others).
+rem from the one beside its IGB file (NAME.bmp for a ragb, bgra or bgr line, NAME.dds for the others).
 setlocal
 rem Texmonger.cfg is UTF-8: read it as UTF-8, and give the console its code page back after.
 for /f "tokens=2 delims=:" %%c in ('chcp') do set oldcp=%%c
@@ -18,6 +18,8 @@ rem One line of Texmonger.cfg: its IGB name, its format, then the rest of its wo
 if "%~2"=="" goto :eof
 set image=%~dpn1.dds
 if /i "%~2"=="ragb" set image=%~dpn1.bmp
+if /i "%~2"=="bgra" set image=%~dpn1.bmp
+if /i "%~2"=="bgr" set image=%~dpn1.bmp
 call :named %*
 if defined named set image=%named%
 Texmonger.exe "%~1" "%image%" <nul >"%run%"
