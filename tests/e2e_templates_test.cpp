@@ -216,6 +216,11 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
         {"game.igb dxt1 8 8 0 4 4 32 2 2 40 1 1 48 .\n", ""},
         {"game.igb dxt5 1 1 4990 .\n",
          "line 1: mipmap level 0 ends at byte 5005, but game.igb holds 5000 bytes"},
+        {"game.igb bgr 10 10 4800 .\n",
+         "line 1: the texels ends at byte 5099, but game.igb holds 5000 bytes"},
+        {"game.igb bgra 2 2 0 . a.bmp\ngame.igb bgr 2 2 15 . b.bmp\n",
+         "line 2: the texels (bytes 15 to 26) overlaps the texels (bytes 0 to 15) of line 1 in "
+         "game.igb"},
         {"game.igb dxt1 64 64 4800 .\n",
          "line 1: mipmap level 0 ends at byte 6847, but game.igb holds 5000 bytes"},
         {"game.igb dxt9 8 8 0 .\n", "line 1: CFG file improperly setup"},

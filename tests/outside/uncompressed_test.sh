@@ -77,26 +77,31 @@ done
 
 # GIMP opens the decompiled BMPs, paints, and exports them in the bit count of their line.
 HOME="$work/home" gimp -i -b '
-(define (edit name edited format)
+(define (edit name edited with-colour-space format)
   (let* ((image (car (file-bmp-load RUN-NONINTERACTIVE name name)))
          (drawable (car (gimp-image-get-active-drawable image))))
-    (gimp-context-set-foreground (quote (20 200 40)))
     (gimp-image-select-rectangle image CHANNEL-OP-REPLACE 8 8 24 16)
     (gimp-drawable-edit-fill drawable FILL-FOREGROUND)
     (gimp-selection-none image)
-    (file-bmp-save2 RUN-NONINTERACTIVE image drawable edited edited 0 1 format)))
-(edit "bgr/out.bmp" "bgr/gimp.bmp" 3)
-(edit "bgra/out.bmp" "bgra/gimp.bmp" 4)' -b '(gimp-quit 0)' >gimp.out 2>&1 ||
+    (file-bmp-save2 RUN-NONINTERACTIVE image drawable edited edited 0 1 format)
+    (file-bmp-save2 RUN-NONINTERACTIVE image drawable with-colour-space with-colour-space
+                    0 0 format)))
+(gimp-context-set-foreground (quote (20 200 40)))
+(edit "bgr/out.bmp" "bgr/gimp.bmp" "bgr/gimp-colour-space.bmp" 3)
+(edit "bgra/out.bmp" "bgra/gimp.bmp" "bgra/gimp-colour-space.bmp" 4)' -b '(gimp-quit 0)' >gimp.out 2>&1 ||
     { cat gimp.out; echo "FAIL gimp"; exit 1; }
+# GIMP's BMP without colour-space data (a 40-byte header) and with it (124 bytes).
 for kind in bgr bgra; do
     cd "$kind"
-    cp before.igb game.igb
-    check "$kind GIMP wrote ${bits[$kind]} bits a texel" [ "$(u16 gimp.bmp 28)" = "${bits[$kind]}" ]
-    out=$("$tool" game.igb gimp.bmp)
-    check "$kind Compile from GIMP's BMP reports success" [ "$out" = $'\nCompiled game.igb with gimp.bmp' ]
-    check "$kind GIMP's texels landed as they are" \
-        cmp -s <(bytes game.igb 3000 $((250 * 40 * ${texel[$kind]}))) <(stored gimp.bmp "$kind")
-    check "$kind GIMP's paint shows" differ game.igb before.igb
+    for edited in gimp.bmp gimp-colour-space.bmp; do
+        cp before.igb game.igb
+        check "$kind GIMP wrote $edited with ${bits[$kind]} bits a texel" [ "$(u16 $edited 28)" = "${bits[$kind]}" ]
+        out=$("$tool" game.igb $edited)
+        check "$kind Compile from GIMP's $edited reports success" [ "$out" = $'\nCompiled game.igb with '"$edited" ]
+        check "$kind GIMP's $edited texels landed as they are" \
+            cmp -s <(bytes game.igb 3000 $((250 * 40 * ${texel[$kind]}))) <(stored $edited "$kind")
+        check "$kind GIMP's paint shows" differ game.igb before.igb
+    done
     cd ..
 done
 
