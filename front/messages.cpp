@@ -5,6 +5,7 @@
 
 #include "formats/texture_formats.h"
 #include "front/format_messages.h"
+#include "table/keyword_list.h"
 #include "table/texture_table.h"
 
 namespace {

@@ -106,20 +106,6 @@ std::string_view format_keyword(TextureFormat format) {
     return "";
 }
 
-std::string keyword_list() {
-    std::string list;
-    std::size_t listed = 0;
-    for (const bool dxt : {true, false}) {  // the dxt keywords first, as the usage text has them
-        for (const KnownKeyword& keyword : kKeywords) {
-            if (lists_mipmaps(keyword.format) != dxt) continue;
-            ++listed;
-            if (listed > 1) list += listed == std::size(kKeywords) ? " or " : ", ";
-            list += keyword.lower;
-        }
-    }
-    return list;
-}
-
 TextureTable open_texture_table() {
     namespace fs = std::filesystem;
     std::error_code status_error;

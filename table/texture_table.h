@@ -71,8 +71,6 @@ struct KeywordRead {
 [[nodiscard]] KeywordRead read_format_keyword(std::string_view rest);
 // The format's keyword in lower case: "dxt1", "ps2", "ragb".
 [[nodiscard]] std::string_view format_keyword(TextureFormat format);
-// Every keyword in lower case, for messages: "dxt1, dxt3, dxt5, ps2, ragb, bgra or bgr".
-[[nodiscard]] std::string keyword_list();
 
 // Everything after a line's name: the keyword, the field parse for its format, and the
 // shape check that refuses entries a transfer cannot follow.

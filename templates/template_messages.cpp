@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "front/messages.h"
+#include "table/keyword_list.h"
 #include "table/texture_table.h"
 
 namespace {
