@@ -250,6 +250,22 @@ TEST(CheckImageHeader, TakesTheFirstFaultInOrder) {
          {F::Dxt1, 64, 32, 2},
          ImageMismatch::FewerMipmaps},
         {"no count declared", with(dds(0x4, "DXT1"), 28, 1), {F::Dxt1, 64, 32, 9}, std::nullopt},
+        {"BMP for bgra", bmp(), {F::Bgra, 8, 4}, std::nullopt},
+        {"24 bits for bgra",
+         bmp(40, 54, 8, 4, 24),
+         {F::Bgra, 8, 4},
+         ImageMismatch::NotBgraWithAlpha},
+        {"24 bits for bgr", bmp(40, 54, 8, 4, 24), {F::Bgr, 8, 4}, std::nullopt},
+        {"24 bits, 124 bytes, for bgr", bmp(124, 138, 8, 4, 24), {F::Bgr, 8, 4}, std::nullopt},
+        {"32 bits for bgr", bmp(), {F::Bgr, 8, 4}, ImageMismatch::NotBgr24},
+        {"24 bits of bit fields for bgr",
+         bmp(40, 66, 8, 4, 24, 3, kBgrNoAlpha),
+         {F::Bgr, 8, 4},
+         ImageMismatch::NotBgr24},
+        {"size before bits for bgr", bmp(), {F::Bgr, 8, 8}, ImageMismatch::WrongSize},
+        {"OS/2 BMP for bgr", bmp(12, 26, 8, 4, 24), {F::Bgr, 8, 4}, ImageMismatch::NotBgr24},
+        {"DDS for bgr", dds(0x4, "DXT1"), {F::Bgr, 64, 32}, ImageMismatch::DdsForBmpLine},
+        {"row order for bgr", bmp(40, 54, 8, -4, 24), {F::Bgr, 8, 4}, ImageMismatch::TopDownRows},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.what);
