@@ -1,0 +1,251 @@
+// texmonger-templates --find and --add on IGB files laid out by the format's rules: the
+// exact lines and notes, each line decompiled back to the writer's texels, and --add's
+// writing of Texmonger.cfg.
+#include <functional>
+
+#include "e2e_support.h"
+#include "igb_files/sample_igb.h"
+
+namespace e2e {
+namespace {
+
+using igb_test::Image;
+using igb_test::Placed;
+
+// One image of the sample file: the line that moves it, or the note that says why none
+// does. `keyword_pending` marks the bgr and bgra lines, whose keywords Texmonger does not
+// know yet: their Decompile is skipped until it does. `placed` has no element for the
+// external image 8.
+struct Row {
+    std::size_t image;  // from 1
+    std::function<std::string(const std::vector<Placed>&)> fields;
+    std::string name;  // the line's image name; empty for a note
+    std::string note;
+    bool keyword_pending = false;
+};
+
+std::string n(std::uint64_t value) { return std::to_string(value); }
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table = {
+        {1, [](auto& p) { return "dxt1 64 32 " + n(p[0].texels); }, "hero_skin.png", ""},
+        {2, [](auto& p) { return "dxt3 32 32 " + n(p[1].texels); }, "hero_cloth.png", ""},
+        {3,
+         [](auto& p) {
+             return "dxt5 32 32 " + n(p[2].texels) + " 16 16 " + n(p[2].levels[0]) + " 8 8 " +
+                    n(p[2].levels[1]) + " 4 4 " + n(p[2].levels[2]);
+         },
+         "stage_skin.png", ""},
+        {4, [](auto& p) { return "ps2 32 32 " + n(p[3].palette) + " " + n(p[3].texels); },
+         "hero_4.png", ""},
+        {5, nullptr, "", "image 5 (64 x 64) is 4-bit indexed; no Texmonger.cfg line moves it"},
+        {6, [](auto& p) { return "bgra 32 16 " + n(p[5].texels); }, "hero_skin-2.png", "", true},
+        {7, nullptr, "",
+         "image 7 (64 x 64) is tiled for a console; no Texmonger.cfg line moves it"},
+        {8, nullptr, "", "image 8 lies in another file (hud_head.png)"},
+        {9, nullptr, "",
+         "image 9 (64 x 64) has a texel block of 1024 bytes where 64 x 64 dxt1 needs 2048"},
+        {10, [](auto& p) { return "bgr 5 3 " + n(p[8].texels); }, "visage.png", "", true},
+    };
+    return table;
+}
+
+std::string line_of(const Row& row, const std::vector<Placed>& placed) {
+    return "hero.igb " + row.fields(placed) + " . " + row.name;
+}
+
+class IgbFind : public ToolTest {
+protected:
+    std::vector<Placed> write_sample(const igb_test::Layout& layout) {
+        std::vector<Placed> placed;
+        write("hero.igb", igb_test::igb_file(layout, igb_test::sample_images(), &placed));
+        return placed;
+    }
+    std::string expected_lines(const std::vector<Placed>& placed) const {
+        std::string lines;
+        for (const Row& row : rows()) {
+            if (row.fields) lines += line_of(row, placed) + "\n";
+        }
+        return lines;
+    }
+    static std::string expected_notes() {
+        std::string notes;
+        for (const Row& row : rows()) {
+            if (!row.note.empty()) notes += "hero.igb: " + row.note + "\n";
+        }
+        return notes;
+    }
+    // The texels a Decompile of `row` must give, as the writer put them: level 0, or a
+    // ps2 line's palette and then its indices.
+    static std::string written_texels(const Row& row) {
+        const Image image = igb_test::sample_images()[row.image - 1];
+        return image.palette + image.texels;
+    }
+};
+
+TEST_F(IgbFind, PrintsTheLinesOfEveryLayoutAndTheNotesOnStandardError) {
+    for (const igb_test::SampleLayout& sample : igb_test::sample_layouts()) {
+        if (sample.layout.big_endian) continue;
+        SCOPED_TRACE(sample.name);
+        const std::vector<Placed> placed = write_sample(sample.layout);
+        const ToolRun run = templates({"--find", "hero.igb"});
+        EXPECT_EQ(run.out, expected_lines(placed));
+        EXPECT_EQ(run.err, expected_notes());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_FALSE(exists("Texmonger.cfg"));
+    }
+}
+
+TEST_F(IgbFind, BigEndianFilesGetNotesOnly) {
+    for (const igb_test::SampleLayout& sample : igb_test::sample_layouts()) {
+        if (!sample.layout.big_endian) continue;
+        SCOPED_TRACE(sample.name);
+        (void)write_sample(sample.layout);
+        const ToolRun run = templates({"--find", "hero.igb"});
+        EXPECT_EQ(run.out, "");
+        std::string notes;
+        for (const Row& row : rows()) {
+            const bool moved_format = row.fields || row.image == 9;  // dxt1, like image 1
+            const std::string size = row.image == 1    ? "64 x 32"
+                                     : row.image == 6  ? "32 x 16"
+                                     : row.image == 9  ? "64 x 64"
+                                     : row.image == 10 ? "5 x 3"
+                                                       : "32 x 32";
+            notes += "hero.igb: " +
+                     (moved_format ? "image " + n(row.image) + " (" + size +
+                                         ") is in a big-endian file; its texel byte order is not "
+                                         "known here"
+                                   : row.note) +
+                     "\n";
+        }
+        EXPECT_EQ(run.err, notes);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST_F(IgbFind, AddWritesTheLinesOnceAndEachDecompilesToTheWritersTexels) {
+    igb_test::Layout layout;
+    layout.version = 8;
+    layout.odd_offsets = true;
+    const std::vector<Placed> placed = write_sample(layout);
+    ToolRun run = templates({"--add", "hero.igb"});
+    const std::string added = expected_notes() + "Added 6 lines to Texmonger.cfg\n";
+    EXPECT_EQ(run.out.substr(0, added.size()), added);
+    EXPECT_NE(run.out.find("Texmonger.cfg: 6 lines checked, "), std::string::npos) << run.out;
+    const std::string cfg = expected_lines(placed);
+    EXPECT_EQ(read("Texmonger.cfg"), cfg);
+
+    run = templates({"--add", "hero.igb"});
+    EXPECT_EQ(run.out.substr(0, expected_notes().size() + 31),
+              expected_notes() + "Added 0 lines to Texmonger.cfg\n");
+    EXPECT_EQ(read("Texmonger.cfg"), cfg);
+
+    const std::string igb = read("hero.igb");
+    for (const Row& row : rows()) {
+        if (!row.fields) continue;
+        SCOPED_TRACE(row.name);
+        if (row.keyword_pending) {
+            std::printf("skipped until Texmonger knows its keyword: %s\n", row.name.c_str());
+            continue;
+        }
+        // The DDS route, from a cfg of this line alone with a DDS image name.
+        const std::string dds = row.name.substr(0, row.name.size() - 4) + ".dds";
+        const std::string line = line_of(row, placed);
+        write("Texmonger.cfg", line.substr(0, line.size() - row.name.size()) + dds + "\n");
+        (void)templates({});
+        EXPECT_EQ(texmonger({"-xdds", "hero.igb", dds}).out, decompiled("hero.igb", dds));
+        EXPECT_TRUE(read(dds).substr(128) == written_texels(row));  // too long to show
+        // The PNG route through the written cfg: Decompile, and Compile it back unchanged.
+        write("Texmonger.cfg", cfg);
+        EXPECT_EQ(texmonger({"-xdds", "hero.igb", row.name}).out, decompiled("hero.igb", row.name));
+        EXPECT_EQ(texmonger({"hero.igb", row.name}).out.find("Compiled hero.igb with " + row.name),
+                  1u);
+        EXPECT_TRUE(read("hero.igb") == igb);
+    }
+}
+
+TEST_F(IgbFind, NamesAreMadeUniqueAgainstTheCfgAndKeptForLinesItHolds) {
+    igb_test::Layout layout;
+    const std::vector<Placed> placed = write_sample(layout);
+    const std::string first = line_of(rows()[0], placed);
+    write("Texmonger.cfg", "other.igb dxt1 8 8 0 . Hero_Cloth.png\r\n" +
+                               first.substr(0, first.size() - 13) + "mine.png");
+    ToolRun run = templates({"--find", "hero.igb"});
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n', first.size())),
+              first.substr(0, first.size() - 13) + "mine.png\n" + "hero.igb dxt3 32 32 " +
+                  n(placed[1].texels) + " . hero_cloth-2.png");
+    run = templates({"--add", "hero.igb", "hero.igb"});
+    EXPECT_EQ(run.out.find("Added 5 lines to Texmonger.cfg\n"), expected_notes().size() * 2)
+        << run.out;
+    const std::string cfg = read("Texmonger.cfg");
+    EXPECT_EQ(cfg.substr(0, cfg.find("hero.igb dxt3")),
+              "other.igb dxt1 8 8 0 . Hero_Cloth.png\r\n" + first.substr(0, first.size() - 13) +
+                  "mine.png\r\n");
+    EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\n'), 7);
+    EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\r'), 7);  // its line ends kept
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<std::string(std::string)> damage;  // takes its own copy to change
+    std::string message;
+};
+
+TEST_F(IgbFind, AFileThatCannotBeReadGetsOneLineAndNoCfgLine) {
+    igb_test::Layout layout;
+    layout.version = 6;
+    igb_test::Sections sections;
+    const std::string whole =
+        igb_test::igb_file(layout, igb_test::sample_images(), nullptr, &sections);
+    const RefusalCase cases[] = {
+        {"no IGB file", [](const std::string&) { return std::string("\x89PNG\r\n\x1A\n0000", 12); },
+         "hero.igb is not an IGB file"},
+        {"cut short", [](const std::string& b) { return b.substr(0, b.size() - 1); },
+         "hero.igb is damaged: the memory buffer of 12748 bytes runs past the end of the file at "
+         "byte " +
+             n(sections.memory) + "; write its Texmonger.cfg lines by hand"},
+        {"sizes past the file",
+         [](std::string b) {
+             for (int k = 0; k < 4; ++k) b.at(k) = '\xF0';
+             return b;
+         },
+         "hero.igb is damaged: the entry buffer of 4042322160 bytes runs past the end of the file "
+         "at byte " +
+             n(sections.entries) + "; write its Texmonger.cfg lines by hand"},
+        {"version 10",
+         [](std::string b) {
+             b.replace(0x2C, 1, "\x0A");
+             return b;
+         },
+         "hero.igb is IGB version 10, which texmonger-templates cannot read; write its "
+         "Texmonger.cfg lines by hand"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("hero.igb", c.damage(whole));
+        ToolRun run = templates({"--find", "hero.igb"});
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_LT(run.peak_kib, 16 * 1024);
+        run = templates({"--add", "hero.igb"});
+        EXPECT_EQ(run.out.substr(0, c.message.size() + 32),
+                  c.message + "\nAdded 0 lines to Texmonger.cfg\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(exists("Texmonger.cfg"));
+    }
+}
+
+TEST_F(IgbFind, AnIgbFileDroppedOnTheProgramIsAdd) {
+    igb_test::Layout layout;
+    const std::vector<Placed> placed = write_sample(layout);
+    std::filesystem::create_directory(path("elsewhere"));
+    const ToolRun run =
+        run_tool(path("elsewhere"), {path("hero.igb").string()}, "", 20, 0, Program::Templates);
+    EXPECT_NE(run.out.find("Added 6 lines to Texmonger.cfg\n"), std::string::npos) << run.out;
+    EXPECT_EQ(read("Texmonger.cfg"), expected_lines(placed));  // beside the IGB file
+    EXPECT_FALSE(exists("elsewhere/Texmonger.cfg"));
+}
+
+}  // namespace
+}  // namespace e2e
