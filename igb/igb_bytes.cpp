@@ -15,15 +15,16 @@ IgbSection read_section(const IgbSource& source, std::uint64_t at, std::uint64_t
     section.start = at;
     section.name = name;
     if (source.file == nullptr) {
-        section.bytes.assign(
-            source.memory.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(count)));
+        section.bytes =
+            source.memory.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
         return section;
     }
-    section.bytes.resize(static_cast<std::size_t>(count));
-    if (stream_read(*source.file, at, section.bytes.data(), section.bytes.size()) !=
-        section.bytes.size()) {
+    const auto size = static_cast<std::size_t>(count);
+    section.owned.reset(new char[size == 0 ? 1 : size]);
+    if (stream_read(*source.file, at, section.owned.get(), size) != size) {
         igb_damaged(std::string(name) + " could not be read", at);
     }
+    section.bytes = std::string_view(section.owned.get(), size);
     return section;
 }
 

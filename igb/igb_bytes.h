@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,11 @@ struct IgbSource {
     bool big_endian = false;
 };
 
-// A part of the file read into memory.
+// A part of the file: read into memory (never zeroed first, as it is read whole at once),
+// or a view of the source's own bytes.
 struct IgbSection {
-    std::string bytes;
+    std::unique_ptr<char[]> owned;
+    std::string_view bytes;
     std::uint64_t start = 0;  // its first byte's place in the file
     const char* name = "";
 };

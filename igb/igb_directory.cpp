@@ -4,9 +4,19 @@
 
 namespace {
 
-constexpr const char* kStringType = "igStringMetaField";
-constexpr const char* kObjectRefType = "igObjectRefMetaField";
-constexpr const char* kMemoryRefType = "igMemoryRefMetaField";
+const char* class_name(IgbFieldClass kind) {
+    switch (kind) {
+        case IgbFieldClass::String:
+            return "igStringMetaField";
+        case IgbFieldClass::ObjectRef:
+            return "igObjectRefMetaField";
+        case IgbFieldClass::MemoryRef:
+            return "igMemoryRefMetaField";
+        case IgbFieldClass::Number:
+            break;
+    }
+    return "a number";
+}
 
 std::uint64_t padded(std::uint64_t size) { return (size + 3) / 4 * 4; }
 
@@ -14,22 +24,34 @@ std::string record_what(const IgbTables& tables, const IgbRecord& record) {
     return "a record of " + tables.meta_objects[record.meta_object].name;
 }
 
-IgbEntry entry_of(const IgbTables& tables, const IgbSection& section, const IgbRecord& record) {
+// Each meta-object's kind of entry, worked out once for the whole buffer.
+std::vector<IgbEntryKind> entry_kinds(const IgbTables& tables) {
+    std::vector<IgbEntryKind> kinds(tables.meta_objects.size(), IgbEntryKind::Other);
+    for (std::uint32_t k = 0; k < kinds.size(); ++k) {
+        kinds[k] = is_kind_of(tables, k, "igObjectDirEntry")      ? IgbEntryKind::Object
+                   : is_kind_of(tables, k, "igMemoryDirEntry")    ? IgbEntryKind::Memory
+                   : is_kind_of(tables, k, "igExternalInfoEntry") ? IgbEntryKind::ExternalInfo
+                                                                  : IgbEntryKind::Other;
+    }
+    return kinds;
+}
+
+IgbEntry entry_of(const IgbTables& tables, const IgbSection& section, const IgbRecord& record,
+                  IgbEntryKind kind, IgbDirectory& directory) {
     IgbEntry entry;
-    if (is_kind_of(tables, record.meta_object, "igObjectDirEntry")) {
-        entry.kind = IgbEntryKind::Object;
+    entry.kind = kind;
+    if (kind == IgbEntryKind::Object) {
         entry.object_type = record_number(tables, section, record, shifted(tables, 11));
         if (entry.object_type >= tables.meta_objects.size()) {
             igb_damaged("an object entry names a type that is not in the table",
                         section.start + record.at);
         }
-    } else if (is_kind_of(tables, record.meta_object, "igMemoryDirEntry")) {
-        entry.kind = IgbEntryKind::Memory;
+    } else if (kind == IgbEntryKind::Memory) {
         entry.block_size = record_number(tables, section, record, shifted(tables, 7));
-    } else if (is_kind_of(tables, record.meta_object, "igExternalInfoEntry")) {
-        entry.kind = IgbEntryKind::ExternalInfo;
-        entry.external_name = record_string(tables, section, record, shifted(tables, 7));
-        entry.external_info = record_string(tables, section, record, shifted(tables, 9));
+    } else if (kind == IgbEntryKind::ExternalInfo &&
+               record_string(tables, section, record, shifted(tables, 9)) == "image info") {
+        directory.external_images[static_cast<std::uint32_t>(directory.entries.size())] =
+            record_string(tables, section, record, shifted(tables, 7));
     }
     return entry;
 }
@@ -42,10 +64,13 @@ void read_entries(const IgbTables& tables, IgbDirectory& directory, std::uint64_
         igb_damaged("the entry count is too large for the entry buffer", at);
     }
     directory.entries.reserve(header.entry_count);
+    const std::vector<IgbEntryKind> kinds = entry_kinds(tables);
+    IgbRecord record;
     std::uint64_t next = 0;
     for (std::uint32_t k = 0; k < header.entry_count; ++k) {
-        const IgbRecord record = read_record(tables, buffer, next);
-        directory.entries.push_back(entry_of(tables, buffer, record));
+        read_record(tables, buffer, next, record);
+        directory.entries.push_back(
+            entry_of(tables, buffer, record, kinds[record.meta_object], directory));
         next += igb_word(tables.source, buffer, next + 4);
     }
     if (next != buffer.bytes.size()) {
@@ -103,11 +128,24 @@ void check_counts(const IgbTables& tables, const IgbDirectory& directory, std::u
     }
 }
 
+// Checks a record's size: at once for a type of fixed size, else field by field.
+void check_record(const IgbTables& tables, const IgbSection& section, std::uint64_t at,
+                  IgbRecord& scratch) {
+    const std::uint32_t meta = igb_word(tables.source, section, at);
+    const std::uint32_t size = igb_word(tables.source, section, at + 4);
+    if (meta < tables.meta_objects.size() && size == tables.meta_objects[meta].fixed_size &&
+        size <= section.bytes.size() - at) {
+        return;
+    }
+    read_record(tables, section, at, scratch);  // finds the fault and says what it is
+}
+
 void read_objects(const IgbTables& tables, IgbDirectory& directory, std::uint64_t at) {
     directory.object_buffer =
         read_section(tables.source, at, tables.header.object_bytes, "the object buffer");
     const IgbSection& buffer = directory.object_buffer;
     directory.objects.assign(directory.references.size(), kNoObject);
+    IgbRecord record;
     std::uint64_t next = 0;
     for (std::size_t k = 0; k < directory.references.size(); ++k) {
         const IgbEntry& entry = directory.entries[directory.references[k]];
@@ -120,7 +158,7 @@ void read_objects(const IgbTables& tables, IgbDirectory& directory, std::uint64_
                             " where its entry says " + tables.meta_objects[entry.object_type].name,
                         at + next);
         }
-        (void)read_record(tables, buffer, next);
+        check_record(tables, buffer, next, record);
         directory.objects[k] = next;
         next += igb_word(tables.source, buffer, next + 4);
     }
@@ -155,12 +193,12 @@ void lay_out_memory(const IgbTables& tables, IgbDirectory& directory, std::uint6
                         " bytes runs past the end of the file",
                     at);
     }
-    directory.blocks.assign(directory.references.size(), IgbBlock{});
+    directory.blocks.assign(directory.references.size(), 0);
     std::uint64_t next = at;
     for (std::size_t k = 0; k < directory.references.size(); ++k) {
         const IgbEntry& entry = directory.entries[directory.references[k]];
         if (entry.kind != IgbEntryKind::Memory) continue;
-        directory.blocks[k] = {true, next, entry.block_size};
+        directory.blocks[k] = next;
         next += pad ? padded(entry.block_size) : entry.block_size;
     }
 }
@@ -169,6 +207,13 @@ void lay_out_memory(const IgbTables& tables, IgbDirectory& directory, std::uint6
 
 IgbRecord read_record(const IgbTables& tables, const IgbSection& section, std::uint64_t at) {
     IgbRecord record;
+    read_record(tables, section, at, record);
+    return record;
+}
+
+void read_record(const IgbTables& tables, const IgbSection& section, std::uint64_t at,
+                 IgbRecord& record) {
+    record.values.clear();
     record.at = at;
     record.meta_object = igb_word(tables.source, section, at);
     const std::uint32_t size = igb_word(tables.source, section, at + 4);
@@ -190,7 +235,8 @@ IgbRecord read_record(const IgbTables& tables, const IgbSection& section, std::u
     for (const IgbField& field : meta.fields) {
         IgbValue value{field.slot, field.type, next, field.size};
         std::uint64_t taken = padded(field.size);
-        if (tables.header.version < 8 && tables.field_types[field.type] == kStringType) {
+        if (tables.header.version < 8 &&
+            tables.field_classes[field.type] == IgbFieldClass::String) {
             if (next + 4 > end) break;  // reported below as a short record
             value.size = igb_word(tables.source, section, next);
             value.at = next + 4;
@@ -209,24 +255,19 @@ IgbRecord read_record(const IgbTables& tables, const IgbSection& section, std::u
                         " bytes, but its fields take " + std::to_string(next - at),
                     start);
     }
-    return record;
 }
 
 const IgbValue& record_field(const IgbTables& tables, const IgbSection& section,
-                             const IgbRecord& record, std::uint16_t slot, const char* type) {
+                             const IgbRecord& record, std::uint16_t slot, IgbFieldClass type) {
     const auto found = std::find_if(record.values.begin(), record.values.end(),
                                     [slot](const IgbValue& value) { return value.slot == slot; });
     if (found == record.values.end()) {
         igb_damaged(record_what(tables, record) + " has no field at slot " + std::to_string(slot),
                     section.start + record.at);
     }
-    const std::string& actual = tables.field_types[found->type];
-    const bool fits = *type != '\0' ? actual == type
-                                    : actual != kStringType && actual != kObjectRefType &&
-                                          actual != kMemoryRefType;
-    if (!fits) {
-        igb_damaged(record_what(tables, record) + " has " + actual + " at slot " +
-                        std::to_string(slot) + " where " + (*type != '\0' ? type : "a number") +
+    if (tables.field_classes[found->type] != type) {
+        igb_damaged(record_what(tables, record) + " has " + tables.field_types[found->type] +
+                        " at slot " + std::to_string(slot) + " where " + class_name(type) +
                         " belongs",
                     section.start + found->at);
     }
@@ -235,16 +276,16 @@ const IgbValue& record_field(const IgbTables& tables, const IgbSection& section,
 
 std::uint32_t record_number(const IgbTables& tables, const IgbSection& section,
                             const IgbRecord& record, std::uint16_t slot) {
-    const IgbValue& value = record_field(tables, section, record, slot, "");
+    const IgbValue& value = record_field(tables, section, record, slot, IgbFieldClass::Number);
     return igb_value(tables.source, section, value.at, value.size);
 }
 
 std::string record_string(const IgbTables& tables, const IgbSection& section,
                           const IgbRecord& record, std::uint16_t slot) {
-    const IgbValue& value = record_field(tables, section, record, slot, kStringType);
+    const IgbValue& value = record_field(tables, section, record, slot, IgbFieldClass::String);
     std::string text;
     if (tables.header.version < 8) {
-        text = section.bytes.substr(static_cast<std::size_t>(value.at), value.size);
+        text = std::string(section.bytes.substr(static_cast<std::size_t>(value.at), value.size));
     } else {
         const std::uint32_t index = igb_value(tables.source, section, value.at, value.size);
         if (index == 0xFFFFFFFFu) return text;
@@ -253,7 +294,7 @@ std::string record_string(const IgbTables& tables, const IgbSection& section,
                             " of a name pool of " + std::to_string(tables.pool.size()),
                         section.start + value.at);
         }
-        text = tables.pool[index];
+        text = std::string(tables.pool[index]);
     }
     text.resize(std::min(text.size(), text.find('\0')));
     return text;
@@ -263,7 +304,8 @@ std::int64_t record_reference(const IgbTables& tables, const IgbSection& section
                               const IgbRecord& record, std::uint16_t slot,
                               const IgbDirectory& directory, bool memory) {
     const IgbValue& value =
-        record_field(tables, section, record, slot, memory ? kMemoryRefType : kObjectRefType);
+        record_field(tables, section, record, slot,
+                     memory ? IgbFieldClass::MemoryRef : IgbFieldClass::ObjectRef);
     const auto reference =
         static_cast<std::int32_t>(igb_value(tables.source, section, value.at, value.size));
     if (reference == -1) return -1;
@@ -294,4 +336,9 @@ void read_igb_directory(const IgbTables& tables, IgbDirectory& directory) {
     }
     read_objects(tables, directory, at);
     lay_out_memory(tables, directory, at + tables.header.object_bytes);
+}
+
+IgbBlock block_at(const IgbDirectory& directory, std::int64_t reference) {
+    const auto k = static_cast<std::size_t>(reference);
+    return {true, directory.blocks[k], directory.entries[directory.references[k]].block_size};
 }

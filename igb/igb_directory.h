@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,21 +28,21 @@ struct IgbRecord {
 
 enum class IgbEntryKind : std::uint8_t { Other, Object, Memory, ExternalInfo };
 
+// One entry, kept small: a file holds one for every object and memory block.
 struct IgbEntry {
     IgbEntryKind kind = IgbEntryKind::Other;
     std::uint32_t object_type = 0;  // Object: the meta-object of its records
     std::uint32_t block_size = 0;   // Memory
-    std::string external_name;      // ExternalInfo: the image it names, and what it is
-    std::string external_info;
 };
 
 inline constexpr std::uint64_t kNoObject = ~std::uint64_t{0};
 
 struct IgbDirectory {
     std::vector<IgbEntry> entries;
-    std::vector<std::uint32_t> references;  // reference number -> entry
-    std::vector<std::uint64_t> objects;     // reference number -> its record in `object_buffer`
-    std::vector<IgbBlock> blocks;           // reference number -> its memory block
+    std::map<std::uint32_t, std::string> external_images;  // entry -> the other file's image
+    std::vector<std::uint32_t> references;                 // reference number -> entry
+    std::vector<std::uint64_t> objects;  // reference number -> its record in `object_buffer`
+    std::vector<std::uint64_t> blocks;   // reference number -> where its memory block starts
     IgbSection object_buffer;
 };
 
@@ -52,12 +53,17 @@ void read_igb_directory(const IgbTables& tables, IgbDirectory& directory);
 // Reads one record of a section, checking its end against its declared size.
 [[nodiscard]] IgbRecord read_record(const IgbTables& tables, const IgbSection& section,
                                     std::uint64_t at);
+// The same into a record whose room is used again, for the buffers' many records.
+void read_record(const IgbTables& tables, const IgbSection& section, std::uint64_t at,
+                 IgbRecord& record);
+// The memory block that a memory reference names.
+[[nodiscard]] IgbBlock block_at(const IgbDirectory& directory, std::int64_t reference);
 
-// The record's field at `slot`, which must be there and of a type named `type` (any
-// integer type when `type` is empty); damage otherwise.
+// The record's field at `slot`, which must be there and of the class `type`; damage
+// otherwise.
 [[nodiscard]] const IgbValue& record_field(const IgbTables& tables, const IgbSection& section,
                                            const IgbRecord& record, std::uint16_t slot,
-                                           const char* type);
+                                           IgbFieldClass type);
 [[nodiscard]] std::uint32_t record_number(const IgbTables& tables, const IgbSection& section,
                                           const IgbRecord& record, std::uint16_t slot);
 [[nodiscard]] std::string record_string(const IgbTables& tables, const IgbSection& section,

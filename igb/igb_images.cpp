@@ -28,6 +28,14 @@ struct Reader {
 
 const IgbSection& objects(const Reader& reader) { return reader.directory.object_buffer; }
 
+// True when reference k is an object of one of the kinds, read from its record's first word
+// (checked against its entry already).
+bool is_object_of(const Reader& reader, std::size_t k, const std::vector<bool>& kinds) {
+    const std::uint64_t at = reader.directory.objects[k];
+    return at != kNoObject &&
+           kinds[igb_word(reader.tables.source, reader.directory.object_buffer, at)];
+}
+
 // The record of an object reference, which must be an object of the kind `wanted`.
 IgbRecord object_record(const Reader& reader, std::int64_t reference,
                         const std::vector<bool>& wanted, const char* what) {
@@ -45,8 +53,7 @@ IgbRecord object_record(const Reader& reader, std::int64_t reference,
 IgbBlock block_of(const Reader& reader, const IgbRecord& record, std::uint16_t slot) {
     const std::int64_t reference =
         record_reference(reader.tables, objects(reader), record, slot, reader.directory, true);
-    return reference < 0 ? IgbBlock{}
-                         : reader.directory.blocks[static_cast<std::size_t>(reference)];
+    return reference < 0 ? IgbBlock{} : block_at(reader.directory, reference);
 }
 
 IgbImageFacts image_facts(const Reader& reader, const IgbRecord& image) {
@@ -106,10 +113,10 @@ std::vector<IgbPicture> list_pictures(const IgbTables& tables, const IgbDirector
     const std::size_t count = directory.references.size();
     std::map<std::int64_t, std::vector<std::int64_t>> levels_of;  // base image -> its levels
     std::set<std::int64_t> levels;
+    IgbRecord record;
     for (std::size_t k = 0; k < count; ++k) {
-        if (directory.objects[k] == kNoObject) continue;
-        const IgbRecord record = read_record(tables, directory.object_buffer, directory.objects[k]);
-        if (!reader.kinds.texture[record.meta_object]) continue;
+        if (!is_object_of(reader, k, reader.kinds.texture)) continue;
+        read_record(tables, directory.object_buffer, directory.objects[k], record);
         const std::int64_t base =
             record_reference(tables, objects(reader), record, 12, directory, false);
         const std::int64_t list =
@@ -124,22 +131,21 @@ std::vector<IgbPicture> list_pictures(const IgbTables& tables, const IgbDirector
         levels_of[base] = std::move(chain);
     }
     std::vector<IgbPicture> pictures;
-    std::set<std::uint32_t> external_entries;
+    std::set<std::uint32_t> external_entries;  // each listed once, however many refer to it
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint32_t entry_index = directory.references[k];
-        const IgbEntry& entry = directory.entries[entry_index];
-        if (entry.kind == IgbEntryKind::ExternalInfo && entry.external_info == "image info" &&
-            external_entries.insert(entry_index).second) {
+        const std::uint32_t entry = directory.references[k];
+        const auto external = directory.external_images.find(entry);
+        if (external != directory.external_images.end()) {
+            if (!external_entries.insert(entry).second) continue;
             IgbPicture picture;
             picture.external = true;
-            picture.external_name = entry.external_name;
+            picture.external_name = external->second;
             pictures.push_back(std::move(picture));
             continue;
         }
         const auto reference = static_cast<std::int64_t>(k);
-        if (directory.objects[k] == kNoObject || levels.count(reference) != 0) continue;
-        const IgbRecord record = read_record(tables, directory.object_buffer, directory.objects[k]);
-        if (!reader.kinds.image[record.meta_object]) continue;
+        if (!is_object_of(reader, k, reader.kinds.image) || levels.count(reference) != 0) continue;
+        read_record(tables, directory.object_buffer, directory.objects[k], record);
         IgbPicture picture;
         picture.base = image_facts(reader, record);
         for (const std::int64_t level : levels_of[reference]) {

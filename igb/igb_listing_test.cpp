@@ -93,7 +93,7 @@ const DamageCase kDamage[] = {
      "byte {info}"},
     {"a parent loop", 8, false,
      [](Sample& s) { put_word(s.bytes, s.sections.meta_objects + 16, 5); },
-     "the parents of object type igMemoryDirEntry run in a loop at byte {meta_objects}"},
+     "the parents of object type igObject run in a loop at byte {meta_objects}"},
     {"an entry record one word short", 4, false,
      [](Sample& s) {
          put_word(s.bytes, s.sections.entries + 4, word_at(s.bytes, s.sections.entries + 4) - 4);

@@ -6,14 +6,17 @@ namespace {
 
 constexpr std::uint64_t kHeaderBytes = 48;
 
-std::string text_at(const IgbSection& section, std::uint64_t offset, std::uint32_t length) {
+std::string_view view_at(const IgbSection& section, std::uint64_t offset, std::uint32_t length) {
     if (offset > section.bytes.size() || length > section.bytes.size() - offset) {
         igb_damaged(std::string("a name in ") + section.name + " runs past its end",
                     section.start + offset);
     }
-    std::string text = section.bytes.substr(static_cast<std::size_t>(offset), length);
-    text.resize(std::min(text.size(), text.find('\0')));  // cut at the first NUL
-    return text;
+    std::string_view text = section.bytes.substr(static_cast<std::size_t>(offset), length);
+    return text.substr(0, text.find('\0'));  // cut at the first NUL
+}
+
+std::string text_at(const IgbSection& section, std::uint64_t offset, std::uint32_t length) {
+    return std::string(view_at(section, offset, length));
 }
 
 // A block whose first word is its size, counting itself: read whole, and checked.
@@ -41,7 +44,8 @@ void check_end(const IgbSection& section, std::uint64_t used) {
 }
 
 void read_name_pool(IgbTables& tables) {
-    const IgbSection pool = sized_block(tables, "the name pool");
+    tables.pool_block = sized_block(tables, "the name pool");
+    const IgbSection& pool = tables.pool_block;
     const std::uint32_t count = igb_word(tables.source, pool, 4);
     std::uint64_t at = 8;
     if (count > pool.bytes.size() / 4)
@@ -49,7 +53,7 @@ void read_name_pool(IgbTables& tables) {
     tables.pool.reserve(count);
     for (std::uint32_t k = 0; k < count; ++k) {
         const std::uint32_t length = igb_word(tables.source, pool, at);
-        tables.pool.push_back(text_at(pool, at + 4, length));
+        tables.pool.push_back(view_at(pool, at + 4, length));
         at += 4 + std::uint64_t{length};
     }
     check_end(pool, at);
@@ -68,9 +72,26 @@ void read_meta_fields(IgbTables& tables) {
     for (std::uint32_t k = 0; k < header.meta_field_count; ++k) {
         const std::uint32_t length = igb_word(tables.source, fields, std::uint64_t{k} * 12);
         tables.field_types.push_back(text_at(fields, at, length));
+        const std::string& type = tables.field_types.back();
+        tables.field_classes.push_back(type == "igStringMetaField"      ? IgbFieldClass::String
+                                       : type == "igObjectRefMetaField" ? IgbFieldClass::ObjectRef
+                                       : type == "igMemoryRefMetaField" ? IgbFieldClass::MemoryRef
+                                                                        : IgbFieldClass::Number);
         at += length;
     }
     check_end(fields, at);
+}
+
+std::uint64_t fixed_size(const IgbTables& tables, const IgbMetaObject& meta) {
+    std::uint64_t size = 8;
+    for (const IgbField& field : meta.fields) {
+        if (tables.header.version < 8 &&
+            tables.field_classes[field.type] == IgbFieldClass::String) {
+            return 0;
+        }
+        size += (std::uint64_t{field.size} + 3) / 4 * 4;
+    }
+    return size;
 }
 
 void read_meta_objects(IgbTables& tables) {
@@ -114,6 +135,7 @@ void read_meta_objects(IgbTables& tables) {
             }
             at += 6;
         }
+        meta.fixed_size = fixed_size(tables, meta);
     }
     check_end(objects, at);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "igb/igb_bytes.h"
@@ -14,6 +15,9 @@ inline constexpr std::uint32_t kInfoFlag = 0x80000000;
 inline constexpr std::uint32_t kExternalDirectoriesFlag = 0x40000000;
 inline constexpr std::uint32_t kSharedEntriesFlag = 0x20000000;
 inline constexpr std::uint32_t kMemoryPoolNamesFlag = 0x10000000;
+
+// What the reader takes a field type for.
+enum class IgbFieldClass : std::uint8_t { Number, String, ObjectRef, MemoryRef };
 
 struct IgbHeader {
     std::uint32_t entry_bytes = 0, entry_count = 0;
@@ -36,13 +40,17 @@ struct IgbMetaObject {
     std::string name;
     std::int32_t parent = -1;
     std::vector<IgbField> fields;
+    // The size of every record of this type; 0 when strings in its records make it vary.
+    std::uint64_t fixed_size = 0;
 };
 
 struct IgbTables {
     IgbSource source;
     IgbHeader header;
-    std::vector<std::string> pool;         // version 8: the strings that records name
-    std::vector<std::string> field_types;  // igIntMetaField, igStringMetaField, ...
+    IgbSection pool_block;                     // version 8: the strings that records name,
+    std::vector<std::string_view> pool;        // each as far as its first NUL
+    std::vector<std::string> field_types;      // igIntMetaField, igStringMetaField, ...
+    std::vector<IgbFieldClass> field_classes;  // by field type
     std::vector<IgbMetaObject> meta_objects;
     std::uint64_t meta_object_table = 0;  // where the object type table starts
     std::uint64_t next = 0;               // the byte after the tables read so far

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <tuple>
 
 #include "front/messages.h"
 #include "igb/igb_listing.h"
@@ -24,12 +26,16 @@ struct Found {
     bool all_read = true;
 };
 
-const KnownLine* same_line(const std::vector<KnownLine>& lines, const std::string& igb,
-                           const FoundLine& line) {
-    const auto found = std::find_if(lines.begin(), lines.end(), [&](const KnownLine& known) {
-        return known.igb == igb && known.keyword == line.keyword && known.offsets == line.offsets;
-    });
-    return found == lines.end() ? nullptr : &*found;
+// What tells lines apart: the IGB name, the kind and the offsets. Mapped to the image name.
+using LineKey = std::tuple<std::string, std::string, std::vector<std::uint64_t>>;
+using KnownLines = std::map<LineKey, std::string>;
+
+KnownLines known_lines(const CfgFile& cfg) {
+    KnownLines known;
+    for (const KnownLine& line : cfg.lines) {
+        known.emplace(LineKey{line.igb, line.keyword, line.offsets}, line.image);
+    }
+    return known;
 }
 
 std::string line_text(const std::string& igb, const FoundLine& line, const std::string& image) {
@@ -39,8 +45,9 @@ std::string line_text(const std::string& igb, const FoundLine& line, const std::
 }
 
 // Every IGB file's lines and notes, the names made unique against the cfg's and each other.
-Found find_all(const std::vector<std::string>& igbs, CfgFile& cfg) {
+Found find_all(const std::vector<std::string>& igbs, const CfgFile& cfg) {
     Found found;
+    KnownLines known = known_lines(cfg);
     TakenNames taken;
     for (const KnownLine& known : cfg.lines) {
         if (!known.image.empty()) take_name(taken, known.image);
@@ -60,22 +67,30 @@ Found find_all(const std::vector<std::string>& igbs, CfgFile& cfg) {
         FoundImages images = lines_of_pictures(igb, listing);
         found.notes.insert(found.notes.end(), images.notes.begin(), images.notes.end());
         for (const FoundLine& line : images.lines) {
-            const KnownLine* known = same_line(cfg.lines, igb, line);
-            if (known != nullptr && !known->image.empty()) {
-                found.all_lines.push_back(line_text(igb, line, known->image));
+            const auto [there, added] =
+                known.emplace(LineKey{igb, line.keyword, line.offsets}, std::string());
+            if (!there->second.empty()) {  // the cfg has it, and names its image
+                found.all_lines.push_back(line_text(igb, line, there->second));
                 continue;
             }
             std::string name = image_name_from_source(line.source_name);
             if (name.empty()) name = numbered_image_name(igb, line.image);
-            const std::string text = line_text(igb, line, unique_name(taken, name));
+            std::string unique = unique_name(taken, name);
+            const std::string text = line_text(igb, line, unique);
             found.all_lines.push_back(text);
-            if (known != nullptr) continue;
+            if (!added) continue;
             found.new_lines.push_back(text);
-            KnownLine added;  // so that a file named twice adds its lines once
-            if (known_line(text, added)) cfg.lines.push_back(std::move(added));
+            there->second = std::move(unique);  // so that a file named twice adds its lines once
         }
     }
     return found;
+}
+
+// Many lines at once: one write for a thousand lines, not one each.
+void print_lines(std::ostream& out, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';
+    out << text << std::flush;
 }
 
 bool ends_with_igb(const std::string& name) {
@@ -94,8 +109,8 @@ int find_igb_lines(const std::vector<std::string>& igbs, std::ostream& out, std:
     int error = 0;
     if (!read_cfg_file(cfg, error)) cfg = CfgFile{};  // nothing to keep apart from
     const Found found = find_all(igbs, cfg);
-    for (const std::string& line : found.all_lines) print_line(out, line);
-    for (const std::string& note : found.notes) print_line(notes, note);
+    print_lines(out, found.all_lines);
+    print_lines(notes, found.notes);
     return found.all_read ? 0 : 1;
 }
 
@@ -107,7 +122,7 @@ int add_igb_lines(const std::vector<std::string>& igbs, std::ostream& out) {
         return 1;
     }
     const Found found = find_all(igbs, cfg);
-    for (const std::string& note : found.notes) print_line(out, note);
+    print_lines(out, found.notes);
     if (!found.new_lines.empty() &&
         !write_whole_file(kTextureTableName, with_lines(cfg, found.new_lines), &error)) {
         print_cfg_not_written(out, error);

@@ -1,4 +1,4 @@
-#include "igb_files/igb_writer.h"
+#include "igb_writer.h"
 
 #include <map>
 #include <tuple>

@@ -1,4 +1,4 @@
-#include "igb_files/sample_igb.h"
+#include "sample_igb.h"
 
 namespace igb_test {
 

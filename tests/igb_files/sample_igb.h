@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "igb_files/igb_writer.h"
+#include "igb_writer.h"
 
 namespace igb_test {
 

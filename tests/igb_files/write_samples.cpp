@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "igb_files/sample_igb.h"
+#include "sample_igb.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
