@@ -1,6 +1,7 @@
 // texmonger-templates --find and --add on IGB files laid out by the format's rules: the
 // exact lines and notes, each line decompiled back to the writer's texels, and --add's
 // writing of Texmonger.cfg.
+#include <algorithm>
 #include <functional>
 
 #include "e2e_support.h"
@@ -50,9 +51,13 @@ const std::vector<Row>& rows() {
     return table;
 }
 
-std::string line_of(const Row& row, const std::vector<Placed>& placed) {
-    return "hero.igb " + row.fields(placed) + " . " + row.name;
+std::string line_of(const Row& row, const std::vector<Placed>& placed,
+                    const std::string& igb = "hero.igb") {
+    return igb + " " + row.fields(placed) + " . " + row.name;
 }
+
+// The line end of a new Texmonger.cfg: CR LF on Windows.
+std::string new_line_end() { return windows_runner() ? "\r\n" : "\n"; }
 
 class IgbFind : public ToolTest {
 protected:
@@ -61,10 +66,11 @@ protected:
         write("hero.igb", igb_test::igb_file(layout, igb_test::sample_images(), &placed));
         return placed;
     }
-    std::string expected_lines(const std::vector<Placed>& placed) const {
+    static std::string expected_lines(const std::vector<Placed>& placed,
+                                      const std::string& end = "\n") {
         std::string lines;
         for (const Row& row : rows()) {
-            if (row.fields) lines += line_of(row, placed) + "\n";
+            if (row.fields) lines += line_of(row, placed) + end;
         }
         return lines;
     }
@@ -74,6 +80,26 @@ protected:
             if (!row.note.empty()) notes += "hero.igb: " + row.note + "\n";
         }
         return notes;
+    }
+    // Decompiles the row's line to PNG through the cfg `cfg`, and Compiles it back: the IGB
+    // file must be unchanged. Then, where a DDS takes the format, Decompiles it to DDS from a
+    // cfg of that line alone, whose texels must be the writer's.
+    void check_decompile(const Row& row, const std::vector<Placed>& placed,
+                         const std::string& cfg) {
+        SCOPED_TRACE(row.name);
+        const std::string igb = read("hero.igb");
+        write("Texmonger.cfg", cfg);
+        EXPECT_EQ(texmonger({"-xdds", "hero.igb", row.name}).out, decompiled("hero.igb", row.name));
+        EXPECT_EQ(texmonger({"hero.igb", row.name}).out.find("Compiled hero.igb with " + row.name),
+                  1u);
+        EXPECT_TRUE(read("hero.igb") == igb);  // too long to show
+        if (row.keyword_pending) return;
+        const std::string dds = row.name.substr(0, row.name.size() - 4) + ".dds";
+        const std::string line = line_of(row, placed);
+        write("Texmonger.cfg", line.substr(0, line.size() - row.name.size()) + dds + "\n");
+        (void)templates({});
+        EXPECT_EQ(texmonger({"-xdds", "hero.igb", dds}).out, decompiled("hero.igb", dds));
+        EXPECT_TRUE(read(dds).substr(128) == written_texels(row));
     }
     // The texels a Decompile of `row` must give, as the writer put them: level 0, or a
     // ps2 line's palette and then its indices.
@@ -132,7 +158,7 @@ TEST_F(IgbFind, AddWritesTheLinesOnceAndEachDecompilesToTheWritersTexels) {
     const std::string added = expected_notes() + "Added 6 lines to Texmonger.cfg\n";
     EXPECT_EQ(run.out.substr(0, added.size()), added);
     EXPECT_NE(run.out.find("Texmonger.cfg: 6 lines checked, "), std::string::npos) << run.out;
-    const std::string cfg = expected_lines(placed);
+    const std::string cfg = expected_lines(placed, new_line_end());
     EXPECT_EQ(read("Texmonger.cfg"), cfg);
 
     run = templates({"--add", "hero.igb"});
@@ -140,27 +166,21 @@ TEST_F(IgbFind, AddWritesTheLinesOnceAndEachDecompilesToTheWritersTexels) {
               expected_notes() + "Added 0 lines to Texmonger.cfg\n");
     EXPECT_EQ(read("Texmonger.cfg"), cfg);
 
-    const std::string igb = read("hero.igb");
     for (const Row& row : rows()) {
-        if (!row.fields) continue;
-        SCOPED_TRACE(row.name);
-        if (row.keyword_pending) {
-            std::printf("skipped until Texmonger knows its keyword: %s\n", row.name.c_str());
-            continue;
-        }
-        // The DDS route, from a cfg of this line alone with a DDS image name.
-        const std::string dds = row.name.substr(0, row.name.size() - 4) + ".dds";
-        const std::string line = line_of(row, placed);
-        write("Texmonger.cfg", line.substr(0, line.size() - row.name.size()) + dds + "\n");
-        (void)templates({});
-        EXPECT_EQ(texmonger({"-xdds", "hero.igb", dds}).out, decompiled("hero.igb", dds));
-        EXPECT_TRUE(read(dds).substr(128) == written_texels(row));  // too long to show
-        // The PNG route through the written cfg: Decompile, and Compile it back unchanged.
-        write("Texmonger.cfg", cfg);
-        EXPECT_EQ(texmonger({"-xdds", "hero.igb", row.name}).out, decompiled("hero.igb", row.name));
-        EXPECT_EQ(texmonger({"hero.igb", row.name}).out.find("Compiled hero.igb with " + row.name),
-                  1u);
-        EXPECT_TRUE(read("hero.igb") == igb);
+        if (row.fields && !row.keyword_pending) check_decompile(row, placed, cfg);
+    }
+}
+
+// Texmonger learns the bgr and bgra keywords in another change: set this then.
+constexpr bool kBgrKeywordsKnown = false;
+
+TEST_F(IgbFind, BgrAndBgraLinesDecompile) {
+    if (!kBgrKeywordsKnown) GTEST_SKIP() << "Texmonger does not know bgr and bgra yet";
+    const std::vector<Placed> placed = write_sample(igb_test::Layout{});
+    ASSERT_EQ(templates({"--add", "hero.igb"}).status, 0);
+    const std::string cfg = read("Texmonger.cfg");
+    for (const Row& row : rows()) {
+        if (row.keyword_pending) check_decompile(row, placed, cfg);
     }
 }
 
@@ -240,11 +260,34 @@ TEST_F(IgbFind, AnIgbFileDroppedOnTheProgramIsAdd) {
     igb_test::Layout layout;
     const std::vector<Placed> placed = write_sample(layout);
     std::filesystem::create_directory(path("elsewhere"));
-    const ToolRun run =
-        run_tool(path("elsewhere"), {path("hero.igb").string()}, "", 20, 0, Program::Templates);
+    // As Explorer gives it: the whole path, on Windows with its drive and backslashes.
+    std::string dropped = path("hero.igb").string();
+    if (windows_runner()) {
+        std::replace(dropped.begin(), dropped.end(), '/', '\\');
+        dropped = "Z:" + dropped;
+    }
+    const ToolRun run = run_tool(path("elsewhere"), {dropped}, "", 20, 0, Program::Templates);
     EXPECT_NE(run.out.find("Added 6 lines to Texmonger.cfg\n"), std::string::npos) << run.out;
-    EXPECT_EQ(read("Texmonger.cfg"), expected_lines(placed));  // beside the IGB file
+    EXPECT_EQ(read("Texmonger.cfg"), expected_lines(placed, new_line_end()));  // beside the IGB
     EXPECT_FALSE(exists("elsewhere/Texmonger.cfg"));
+}
+
+TEST_F(IgbFind, NamesOutsideAsciiAndAnLfCfgAreKeptAsTheyAre) {
+    igb_test::Layout layout;
+    std::vector<Placed> placed;
+    write("h\xC3\xA9ros.igb", igb_test::igb_file(layout, igb_test::sample_images(), &placed));
+    write("Texmonger.cfg", "other.igb dxt1 8 8 0 .\n");  // LF, and no image name
+    const ToolRun run = templates({"--add", "h\xC3\xA9ros.igb"});
+    EXPECT_NE(run.out.find("Added 6 lines to Texmonger.cfg\n"), std::string::npos) << run.out;
+    const std::string cfg = read("Texmonger.cfg");
+    const std::string ps2 = "h\xC3\xA9ros.igb ps2 32 32 " + n(placed[3].palette) + " " +
+                            n(placed[3].texels) + " . h\xC3\xA9ros_4.png\n";
+    EXPECT_NE(cfg.find("\n" + ps2), std::string::npos) << cfg;
+    EXPECT_EQ(cfg.find('\r'), std::string::npos);  // the file's own LF line ends
+    const std::string image = "h\xC3\xA9ros_4.png";
+    EXPECT_EQ(texmonger({"-xdds", "h\xC3\xA9ros.igb", image}).out,
+              decompiled("h\xC3\xA9ros.igb", image));
+    EXPECT_TRUE(exists(image));
 }
 
 }  // namespace

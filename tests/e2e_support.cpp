@@ -173,7 +173,8 @@ ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& argumen
                  Program program) {
     ToolRun run =
         run_tool_once(folder, arguments, input, timeout_seconds, file_size_limit, program);
-    for (int again = 0; again < 2 && windows_runner() && run.out.empty() && run.status > 0;
+    for (int again = 0;
+         again < 2 && windows_runner() && run.out.empty() && run.err.empty() && run.status > 0;
          ++again) {
         std::fprintf(stderr,
                      "wine ended the program before it printed anything (status %d); "
