@@ -128,6 +128,10 @@ int run_template_tool(const std::vector<std::string>& arguments, std::ostream& o
         return options.find ? find_igb_lines(options.words, out, std::cerr)
                             : add_igb_lines(options.words, out);
     }
+    if (options.find || options.add) {  // without an IGB file, or with --check
+        print_template_help(out);
+        return 1;
+    }
     if (dropped_igb(arguments)) return add_dropped_igb(arguments[0], out);
     if (options.check && options.words.empty()) {
         return check_texture_table(out);
