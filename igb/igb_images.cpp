@@ -36,11 +36,15 @@ bool is_object_of(const Reader& reader, std::size_t k, const std::vector<bool>& 
            kinds[igb_word(reader.tables.source, reader.directory.object_buffer, at)];
 }
 
-// The record of an object reference, which must be an object of the kind `wanted`.
+// The record of an object reference made at byte `from`, which must be an object of the
+// kind `wanted`.
 IgbRecord object_record(const Reader& reader, std::int64_t reference,
-                        const std::vector<bool>& wanted, const char* what) {
+                        const std::vector<bool>& wanted, const char* what, std::uint64_t from) {
     const std::uint64_t at = reader.directory.objects[static_cast<std::size_t>(reference)];
-    if (at == kNoObject) igb_damaged(std::string("a reference to ") + what + " leads elsewhere", 0);
+    if (at == kNoObject) {
+        igb_damaged(std::string("a reference to ") + what + " leads to an entry of another file",
+                    from);
+    }
     IgbRecord record = read_record(reader.tables, objects(reader), at);
     if (!wanted[record.meta_object]) {
         igb_damaged(std::string("a reference to ") + what + " leads to " +
@@ -68,7 +72,8 @@ IgbImageFacts image_facts(const Reader& reader, const IgbRecord& image) {
     const std::int64_t palette =
         record_reference(tables, section, image, shifted(tables, 17), reader.directory, false);
     if (palette >= 0) {
-        const IgbRecord clut = object_record(reader, palette, reader.kinds.palette, "a palette");
+        const IgbRecord clut = object_record(reader, palette, reader.kinds.palette, "a palette",
+                                             section.start + image.at);
         facts.has_palette = true;
         facts.palette_entries = record_number(tables, section, clut, shifted(tables, 3));
         facts.palette_entry_bytes = record_number(tables, section, clut, shifted(tables, 4));
@@ -77,11 +82,12 @@ IgbImageFacts image_facts(const Reader& reader, const IgbRecord& image) {
     return facts;
 }
 
-// The level images of a mipmap list, in its order.
-std::vector<std::int64_t> list_levels(const Reader& reader, std::int64_t list_reference) {
+// The level images of a mipmap list that a texture at byte `from` names, in its order.
+std::vector<std::int64_t> list_levels(const Reader& reader, std::int64_t list_reference,
+                                      std::uint64_t from) {
     const IgbTables& tables = reader.tables;
     const IgbRecord list =
-        object_record(reader, list_reference, reader.kinds.mipmaps, "a mipmap list");
+        object_record(reader, list_reference, reader.kinds.mipmaps, "a mipmap list", from);
     const std::uint32_t count = record_number(tables, objects(reader), list, shifted(tables, 2));
     const IgbBlock block = block_of(reader, list, shifted(tables, 4));
     std::vector<std::int64_t> levels;
@@ -97,7 +103,8 @@ std::vector<std::int64_t> list_levels(const Reader& reader, std::int64_t list_re
         const auto reference =
             static_cast<std::int32_t>(igb_word(tables.source, words, std::uint64_t{k} * 4));
         if (reference < 0 ||
-            static_cast<std::size_t>(reference) >= reader.directory.objects.size()) {
+            static_cast<std::size_t>(reference) >= reader.directory.objects.size() ||
+            reader.directory.objects[static_cast<std::size_t>(reference)] == kNoObject) {
             igb_damaged("a mipmap list names " + std::to_string(reference) + ", which is no object",
                         block.offset + std::uint64_t{k} * 4);
         }
@@ -125,7 +132,8 @@ std::vector<IgbPicture> list_pictures(const IgbTables& tables, const IgbDirector
             directory.objects[static_cast<std::size_t>(base)] == kNoObject) {
             continue;
         }
-        std::vector<std::int64_t> chain = list_levels(reader, list);
+        std::vector<std::int64_t> chain =
+            list_levels(reader, list, directory.object_buffer.start + record.at);
         if (chain.empty() || levels_of.count(base) != 0) continue;
         levels.insert(chain.begin(), chain.end());
         levels_of[base] = std::move(chain);
@@ -150,7 +158,8 @@ std::vector<IgbPicture> list_pictures(const IgbTables& tables, const IgbDirector
         picture.base = image_facts(reader, record);
         for (const std::int64_t level : levels_of[reference]) {
             picture.levels.push_back(
-                image_facts(reader, object_record(reader, level, reader.kinds.image, "an image")));
+                image_facts(reader, object_record(reader, level, reader.kinds.image, "an image",
+                                                  directory.object_buffer.start)));
         }
         pictures.push_back(std::move(picture));
     }

@@ -54,6 +54,19 @@ TEST(IgbListing, ReadsEveryLayoutOfTheSampleAlike) {
     }
 }
 
+// Versions 5 and 7 sit between those of the sample files: 5 keeps the slot shift of 4 with
+// the info reference of 6, 7 the layout of 6.
+TEST(IgbListing, ReadsVersionsFiveAndSeven) {
+    for (const std::uint32_t version : {5u, 7u}) {
+        SCOPED_TRACE(version);
+        const IgbListing listing = read_igb_bytes(sample(version).bytes);
+        ASSERT_EQ(listing.outcome, IgbOutcome::Read) << listing.damage;
+        ASSERT_EQ(listing.pictures.size(), 10u);
+        EXPECT_EQ(listing.pictures[1].base.source_name, "textures/hero_cloth.tga");
+        EXPECT_EQ(listing.pictures[3].base.palette.size, 1024u);
+    }
+}
+
 TEST(IgbListing, EveryPrefixOfAFileIsRefusedAsDamagedOrNoIgbFile) {
     const std::string whole = sample(8).bytes;
     for (std::size_t size = 0; size < whole.size(); ++size) {
