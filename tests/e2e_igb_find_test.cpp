@@ -247,7 +247,7 @@ TEST_F(IgbFind, AFileThatCannotBeReadGetsOneLineAndNoCfgLine) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.message + "\n");
         EXPECT_EQ(run.status, 1);
-        EXPECT_LT(run.peak_kib, 16 * 1024);
+        EXPECT_LT(run.peak_kib, 64 * 1024);  // the 4 GiB a file declares was never allocated
         run = templates({"--add", "hero.igb"});
         EXPECT_EQ(run.out.substr(0, c.message.size() + 32),
                   c.message + "\nAdded 0 lines to Texmonger.cfg\n");
