@@ -290,5 +290,16 @@ TEST_F(IgbFind, NamesOutsideAsciiAndAnLfCfgAreKeptAsTheyAre) {
     EXPECT_TRUE(exists(image));
 }
 
+TEST_F(IgbFind, ACfgThatCannotBeReadIsLeftAlone) {
+    (void)write_sample(igb_test::Layout{});
+    std::filesystem::create_directory(path("Texmonger.cfg"));
+    const std::vector<std::string> before = snapshot();
+    const ToolRun run = templates({"--add", "hero.igb"});
+    EXPECT_EQ(run.out.rfind("Could not read Texmonger.cfg", 0), 0u) << run.out;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"Texmonger.cfg", "hero.igb"}));  // nothing new
+}
+
 }  // namespace
 }  // namespace e2e
