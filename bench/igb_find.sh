@@ -9,7 +9,7 @@
 set -euo pipefail
 bench=$(realpath "$(dirname "$0")")
 build=$(realpath "${1:-build}")
-rounds=${2:-21}
+rounds=${2:-31}
 templates=$build/texmonger-templates
 work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-igb-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
