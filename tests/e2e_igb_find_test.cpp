@@ -301,5 +301,15 @@ TEST_F(IgbFind, ACfgThatCannotBeReadIsLeftAlone) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"Texmonger.cfg", "hero.igb"}));  // nothing new
 }
 
+TEST_F(IgbFind, AnIgbNameWithASpaceIsRefused) {
+    write("my hero.igb", igb_test::igb_file(igb_test::Layout{}, igb_test::sample_images()));
+    const ToolRun run = templates({"--find", "my hero.igb"});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "my hero.igb: a Texmonger.cfg line cannot name a file whose name holds a space; "
+              "rename it\n");
+    EXPECT_EQ(run.status, 1);
+}
+
 }  // namespace
 }  // namespace e2e
