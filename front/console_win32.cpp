@@ -170,6 +170,10 @@ void prepare_console() {
         // Never freed: std::cout is flushed once more after every static is gone.
         std::cout.rdbuf(new ConsoleText(GetStdHandle(STD_OUTPUT_HANDLE)));
     }
+    DWORD error_mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &error_mode)) {
+        std::cerr.rdbuf(new ConsoleText(GetStdHandle(STD_ERROR_HANDLE)));  // --find's notes
+    }
 }
 
 bool alone_on_console() {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Checks that every #include between the code's folders runs one way, from the top down:
 #   templates/ -> front/ -> transfer/ -> formats/ -> table/ -> platform/
-# A folder may include itself and anything below it, never anything above. tests/, fuzz/
-# and bench/ stand outside the order and may include any folder.
+# A folder may include itself and anything below it, never anything above. igb/, the IGB
+# reader, stands above platform/ only and is used by templates/ alone: Texmonger itself
+# never reads an IGB file's structure. tests/, fuzz/ and bench/ stand outside the order and
+# may include any folder.
 # Usage: check_layers.sh [REPO-FOLDER]; prints each include that runs backwards, and fails.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
-layers=(platform table formats transfer front templates)
+layers=(platform igb table formats transfer front templates)
 rank() {
     local i
     for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done
@@ -20,6 +22,9 @@ for folder in "${layers[@]}"; do
         theirs=$(rank "$included")
         if [ "$theirs" -gt "$own" ]; then
             echo "$file:$line: $folder/ includes $included/, which is above it: $text"
+            wrong=$((wrong + 1))
+        elif [ "$included" = igb ] && [ "$folder" != igb ] && [ "$folder" != templates ]; then
+            echo "$file:$line: $folder/ includes igb/, which only templates/ may use: $text"
             wrong=$((wrong + 1))
         fi
     done < <(git ls-files "$folder/*.cpp" "$folder/*.h" | xargs grep -n '^#include "[^/"]*/' /dev/null || true)

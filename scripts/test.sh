@@ -4,7 +4,7 @@
 #   which also reserves IGB space as a system without posix_fallocate does;
 # - the format check of every source, and clang-tidy;
 # - the Windows cross-build, tested under wine, and its ZIP package;
-# - the fuzzers of Texmonger.cfg and of PNG files (clang), for a fixed count from a fixed seed;
+# - the fuzzers of Texmonger.cfg, PNG and IGB files (clang), for a fixed count from a fixed seed;
 # - the normal build with every test, whose ctest summary ends the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,7 +41,7 @@ git ls-files '*_win32.cpp' | xargs -P "$jobs" -n 2 clang-tidy --quiet -p build-w
 step "Fuzzer build"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTEXMONGER_FUZZ=ON -DTEXMONGER_TESTS=OFF -DTEXMONGER_WERROR=ON >/dev/null
-cmake --build build-fuzz -j "$jobs" --target cfg_fuzz png_fuzz
+cmake --build build-fuzz -j "$jobs" --target cfg_fuzz png_fuzz igb_fuzz
 
 # This build also reserves IGB space the portable way, as where posix_fallocate is missing.
 step "Sanitizer build and its tests, with the portable reserve"

@@ -12,6 +12,8 @@ constexpr std::string_view kHelp =
     "Usage: texmonger-templates [--force]\n"
     "       texmonger-templates [--force] FORMAT WIDTH HEIGHT\n"
     "       texmonger-templates --check\n"
+    "       texmonger-templates --find IGB...\n"
+    "       texmonger-templates --add IGB...\n"
     "\n"
     "Writes the template files that Texmonger copies image headers from on Decompile,\n"
     "into the current folder.\n"
@@ -32,7 +34,13 @@ constexpr std::string_view kHelp =
     "reports each line's faults; for an IGB file that is here, what a Decompile would read\n"
     "past its end; ranges of one line, or of two lines for one IGB file, that overlap; and\n"
     "a line that is never used because an earlier one has its IGB name and it names no\n"
-    "image. Exit status: 0 when it found no problem, 1 otherwise.";
+    "image. Exit status: 0 when it found no problem, 1 otherwise.\n"
+    "\n"
+    "texmonger-templates --find reads each IGB file's own tables and prints a Texmonger.cfg\n"
+    "line for every texture that a line can move (dxt1, dxt3, dxt5, ps2, bgr, bgra), and\n"
+    "on standard error why the others get none. --add appends the lines that\n"
+    "Texmonger.cfg lacks, then checks it as --check does. An IGB file dropped on\n"
+    "texmonger-templates is --add. Exit status: 0 when every file was read, 1 otherwise.";
 
 }  // namespace
 

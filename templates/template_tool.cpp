@@ -1,14 +1,17 @@
 #include "templates/template_tool.h"
 
 #include <algorithm>
+#include <iostream>
 #include <optional>
 
 #include "formats/template_header.h"
 #include "formats/texture_formats.h"
 #include "platform/paths.h"
 #include "table/texture_table.h"
+#include "templates/igb_find.h"
 #include "templates/table_check.h"
 #include "templates/template_messages.h"
+#include "templates/whole_file.h"
 
 namespace {
 
@@ -16,6 +19,8 @@ struct Options {
     bool force = false;
     bool help = false;
     bool check = false;
+    bool find = false;
+    bool add = false;
     std::vector<std::string> words;
 };
 
@@ -26,6 +31,8 @@ Options read_options(const std::vector<std::string>& arguments) {
             options.force = true;
         } else if (argument == "--check") {
             options.check = true;
+        } else if (argument == "--find" || argument == "--add") {
+            (argument == "--find" ? options.find : options.add) = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else {
@@ -44,15 +51,6 @@ std::optional<std::uint32_t> strict_number(const std::string& text) {
     const unsigned long long value = std::stoull(text);
     if (value > 0xFFFFFFFFull) return std::nullopt;
     return static_cast<std::uint32_t>(value);
-}
-
-bool write_whole_file(const std::string& name, const std::string& bytes) {
-    std::string temp_name;
-    FileStream file = create_beside(name, temp_name);
-    if (file.failed) return false;
-    const bool written =
-        stream_write(file, 0, bytes.data(), bytes.size()) == bytes.size() && flush_stream(file);
-    return finish_beside(file, temp_name, name, written);
 }
 
 // Writes one entry's template. False when it could not be written.
@@ -126,6 +124,15 @@ int run_template_tool(const std::vector<std::string>& arguments, std::ostream& o
         print_template_help(out);
         return 0;
     }
+    if ((options.find || options.add) && !options.words.empty() && !options.check) {
+        return options.find ? find_igb_lines(options.words, out, std::cerr)
+                            : add_igb_lines(options.words, out);
+    }
+    if (options.find || options.add) {  // without an IGB file, or with --check
+        print_template_help(out);
+        return 1;
+    }
+    if (dropped_igb(arguments)) return add_dropped_igb(arguments[0], out);
     if (options.check && options.words.empty()) {
         return check_texture_table(out);
     }

@@ -124,11 +124,15 @@ ToolRun run_tool_once(const fs::path& folder, const std::vector<std::string>& ar
         return {};
     }
     signal(SIGPIPE, SIG_IGN);  // a tool that stops reading must not end the test
+    // Standard error goes to a file outside the folder, kept apart from standard output.
+    std::string err_name = (fs::temp_directory_path() / "texmonger-stderr-XXXXXX").string();
+    const int err_fd = mkstemp(err_name.data());
     const pid_t child = fork();
     if (child == 0) {
         setsid();
         dup2(to_child[0], STDIN_FILENO);
         dup2(from_child[1], STDOUT_FILENO);
+        if (err_fd >= 0) dup2(err_fd, STDERR_FILENO);
         close(to_child[0]), close(to_child[1]), close(from_child[0]), close(from_child[1]);
         if (file_size_limit > 0) {
             const rlimit limit{file_size_limit, file_size_limit};
@@ -146,8 +150,15 @@ ToolRun run_tool_once(const fs::path& folder, const std::vector<std::string>& ar
     wait4(child, &status, 0, &usage);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peak_kib = usage.ru_maxrss;
+    if (err_fd >= 0) {
+        close(err_fd);
+        run.err = read_file(err_name);
+        unlink(err_name.c_str());
+        std::fputs(run.err.c_str(), stderr);  // still seen in the test's log, as before
+    }
     if (windows_runner()) {
         run.out = without_carriage_returns(run.out);
+        run.err = without_carriage_returns(run.err);
     }
     return run;
 }
@@ -162,7 +173,8 @@ ToolRun run_tool(const fs::path& folder, const std::vector<std::string>& argumen
                  Program program) {
     ToolRun run =
         run_tool_once(folder, arguments, input, timeout_seconds, file_size_limit, program);
-    for (int again = 0; again < 2 && windows_runner() && run.out.empty() && run.status > 0;
+    for (int again = 0;
+         again < 2 && windows_runner() && run.out.empty() && run.err.empty() && run.status > 0;
          ++again) {
         std::fprintf(stderr,
                      "wine ended the program before it printed anything (status %d); "

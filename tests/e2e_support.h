@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 // What a run of the tool printed, and how it ended.
 struct ToolRun {
     std::string out;
+    std::string err;    // what it printed on standard error
     int status = -1;    // the exit status; -1 when it did not exit by itself in time
     long peak_kib = 0;  // the most memory it held at once (its maximum resident set)
 };

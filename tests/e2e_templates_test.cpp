@@ -183,6 +183,8 @@ TEST_F(Templates, HelpAndWrongUse) {
     const UseCase cases[] = {
         {{"--help"}, "Usage: texmonger-templates", 0},
         {{"dxt1", "8"}, "Usage: texmonger-templates", 1},
+        {{"--find"}, "Usage: texmonger-templates", 1},  // no IGB file named
+        {{"--add"}, "Usage: texmonger-templates", 1},
         {{}, "Could not open Texmonger.cfg\n", 1},
     };
     for (const UseCase& c : cases) {
