@@ -8,8 +8,9 @@
 #include "formats/rgba_image.h"
 #include "platform/file_stream.h"
 
-// PNG files through stb_image and stb_image_write: read from an open file in pieces, never
-// whole, and written to memory, so the transfer writes them as it writes any image.
+// PNG files: read from an open file chunk by chunk, every chunk checked before anything is
+// decoded (png_chunks.h), inflated by stb_image's zlib; written by stb_image_write to
+// memory, so the transfer writes them as it writes any image.
 
 // The PNG signature, which marks a file that Compile reads as a PNG whatever its name.
 [[nodiscard]] bool has_png_signature(const unsigned char* bytes, std::size_t count);
@@ -25,8 +26,8 @@ struct PngSize {
 
 // The picture as 8-bit RGBA, whatever the file stores (16-bit, palette, grey, interlaced).
 // Pictures of another width or height than `expected`, the largest decoded, are never
-// decoded, nor is a file with a chunk longer than the file. Nothing for a damaged file;
-// memory running out throws std::bad_alloc.
+// decoded. Nothing for a damaged file, or for one whose reads failed (the stream is then
+// failed); memory running out throws std::bad_alloc.
 [[nodiscard]] std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size,
                                                 const PngSize& expected);
 

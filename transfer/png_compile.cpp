@@ -105,8 +105,14 @@ bool compile_ragb_texels(const TextureEntry& entry, const RgbaImage& picture, co
 std::optional<TransferFault> read_picture(const TransferPlan& plan, CheckedTransfer& checked,
                                           RgbaImage& picture) {
     Source& image = checked.header_file;
+    // A read that failed is the disk's fault, not the file's.
+    const auto unreadable = [&] {
+        return image.stream.failed
+                   ? fault_of(TransferFaultKind::CouldNotRead, plan.image, image.stream.error)
+                   : fault_of(TransferFaultKind::DamagedPng, plan.image);
+    };
     const std::optional<PngSize> size = read_png_size(image.stream, image.size);
-    if (!size) return fault_of(TransferFaultKind::DamagedPng, plan.image);
+    if (!size) return unreadable();
     if (size->width != plan.expected.width || size->height != plan.expected.height) {
         ImageHeader header;
         header.type = ImageFileType::Other;
@@ -115,7 +121,7 @@ std::optional<TransferFault> read_picture(const TransferPlan& plan, CheckedTrans
         return refusal(plan, image, ImageMismatch::WrongSize, header);
     }
     std::optional<RgbaImage> read = read_png(image.stream, image.size, *size);
-    if (!read) return fault_of(TransferFaultKind::DamagedPng, plan.image);
+    if (!read) return unreadable();
     picture = std::move(*read);
     return std::nullopt;
 }
