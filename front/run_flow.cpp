@@ -34,10 +34,12 @@ void finish(const RunConsole& console, bool interactive) {
 
 TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValues& run) {
     const bool decompile = mode == RunMode::Decompile;
-    if (decompile ? names_a_png(run.image) : holds_a_png(run.image)) {
+    TransferOutcome unreadable;
+    if (decompile ? names_a_png(run.image) : holds_a_png(run.image, unreadable.fault)) {
         return decompile ? decompile_png(entry, run.igb, run.image)
                          : compile_png(entry, run.igb, run.image);
     }
+    if (unreadable.fault) return unreadable;
     switch (entry.format) {
         case TextureFormat::Ps2:
             return decompile ? decompile_ps2(entry, run.igb, run.image)

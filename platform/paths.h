@@ -34,6 +34,8 @@ struct ReplaceNotes {
     bool refused = false;
     // Windows: the old file's backup, which could not be deleted afterwards.
     std::string kept_backup;
+    // The system's code for a failed close or move, where it gave one.
+    int error = 0;
 };
 
 // Moves a finished file onto `target`, replacing the file there; on failure the file at

@@ -63,7 +63,10 @@ bool same_file(const std::string& first, const std::string& second) {
 
 bool replace_file(const std::string& finished, const std::string& target, ReplaceNotes* notes) {
     const bool moved = std::rename(finished.c_str(), target.c_str()) == 0;
-    if (notes != nullptr) notes->refused = !moved && (errno == EACCES || errno == EPERM);
+    if (notes != nullptr && !moved) {
+        notes->refused = errno == EACCES || errno == EPERM;
+        notes->error = errno;
+    }
     return moved;
 }
 

@@ -43,16 +43,15 @@ std::vector<ByteRange> ranges_past(const CheckedTransfer& checked, std::uint64_t
     return ranges;
 }
 
-// A file that opens for reading but not for patching is read-only, not missing.
-TransferFault open_fault(const TransferPlan& plan, bool created, int error) {
+}  // namespace
+
+TransferFault igb_open_fault(const TransferPlan& plan, bool created, int error) {
     FileStream reading = created ? FileStream{} : open_for_reading(plan.igb);
     const bool readable = !reading.failed;
     (void)close_stream(reading);
     return fault_of(readable ? TransferFaultKind::CouldNotWrite : TransferFaultKind::CouldNotOpen,
                     plan.igb, error);
 }
-
-}  // namespace
 
 std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer& checked,
                                        CopyBuffer& buffer) {
@@ -73,7 +72,7 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer
         const bool made = created && !target.failed;  // close_stream marks it failed
         (void)close_stream(target);
         if (made) remove_file(plan.igb);
-        return open_fault(plan, created, error);
+        return igb_open_fault(plan, created, error);
     }
     IgbGrowth growth{target, plan.igb, old_length, created};
     const std::vector<ByteRange> ranges = ranges_past(checked, old_length);
@@ -95,7 +94,7 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer
     if (!fault) {
         growth.finished = true;
         if (!close_stream(target)) {
-            fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
+            fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb, target.error);
             if (created) {
                 remove_file(plan.igb);  // it did not exist before this run
             } else {

@@ -138,8 +138,14 @@ TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
     outcome.fault = check_transfer(plan, checked);
     if (!outcome.fault) outcome.fault = read_picture(plan, checked, picture);
     if (outcome.fault) return outcome;
+    // Only a file that this run creates holds nothing yet: one that cannot be read is a fault.
     CurrentIgb current;
-    if (!checked.patch_target.failed && regular_file_size(checked.patch_target, current.size)) {
+    if (!checked.patch_target.failed) {
+        if (!regular_file_size(checked.patch_target, current.size)) {
+            outcome.fault =
+                fault_of(TransferFaultKind::CouldNotRead, igb, checked.patch_target.error);
+            return outcome;
+        }
         current.stream = &checked.patch_target;
     }
     Writes writes;

@@ -56,12 +56,16 @@ bool names_a_png(const std::string& image) {
     return end == ".png";
 }
 
-bool holds_a_png(const std::string& image) {
+bool holds_a_png(const std::string& image, std::optional<TransferFault>& unreadable) {
     FileStream stream = open_for_reading(image);
+    const bool opened = !stream.failed;
     std::uint64_t size = 0;
     unsigned char first[8] = {};
     const std::size_t got =
         regular_file_size(stream, size) ? stream_read(stream, 0, first, sizeof first) : 0;
+    if (opened && stream.failed) {
+        unreadable = fault_of(TransferFaultKind::CouldNotRead, image, stream.error);
+    }
     (void)close_stream(stream);
     return has_png_signature(first, got);
 }
