@@ -402,27 +402,6 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
     }
 }
 
-void print_palette_shortfall(std::ostream& out, const std::string& igb, const std::string& image,
-                             std::uint64_t colours, std::uint64_t texels) {
-    print_line(out, "");
-    print_line(out, "Warning: " + image + " has " + std::to_string(colours) + " colours that " +
-                        igb + "'s palette cannot hold; " + std::to_string(texels) +
-                        " texels took the nearest palette colour");
-}
-
-void print_transparent_colours_warning(std::ostream& out, const std::string& igb,
-                                       const std::string& image) {
-    print_line(out, "");
-    print_line(out, "Warning: every transparent texel of " + image + " is black, but " + igb +
-                        "'s were not; an image editor may have dropped their colours");
-}
-
-void print_palette_warning(std::ostream& out, const std::string& igb, const std::string& image) {
-    print_line(out, "");
-    print_line(out, "Warning: every colour of " + image + "'s palette has alpha 255, but " + igb +
-                        "'s palette had other alpha values; an image editor may have dropped them");
-}
-
 void print_backup_kept(std::ostream& out, const std::string& image, const std::string& backup) {
     print_line(out, image + "'s old copy is kept as " + backup);
 }
@@ -435,23 +414,15 @@ void print_stopped(const char* what) {
     // std::cout, as every other text: on a Windows console it is the one that shows names
     // right. When it cannot take the line (memory ran out before it had a buffer), stdout
     // can, from its own.
-    std::cout << "Texmonger stopped: " << what << '\n' << std::flush;
+    static const char* const kAdvice = "Free some memory (close other programs) and run it again";
+    std::cout << "Texmonger stopped: " << what << '\n' << kAdvice << '\n' << std::flush;
     if (!std::cout) {
         std::cout.clear();
         std::fputs("Texmonger stopped: ", stdout);
         std::fputs(what, stdout);
         std::fputs("\n", stdout);
+        std::fputs(kAdvice, stdout);
+        std::fputs("\n", stdout);
         std::fflush(stdout);
     }
-}
-
-void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,
-                        const std::string& image) {
-    print_line(out, "");
-    if (mode == RunMode::Decompile) {
-        print_line(out, "Decompiled " + igb + " to " + image);
-    } else {
-        print_line(out, "Compiled " + igb + " with " + image);
-    }
-    print_line(out, "");
 }

@@ -6,6 +6,7 @@
 #include "front/end_of_run.h"
 #include "front/messages.h"
 #include "front/mode_switch.h"
+#include "front/run_report.h"
 #include "platform/interrupts.h"
 #include "table/texture_table.h"
 #include "transfer/argb.h"
@@ -96,21 +97,13 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
     const RunMode mode = run_mode_of(run.mode_switch);
     g_notices = &console.out;
     call_while_waiting(announce_wait);
+    const RunReport report = prepare_report(mode, run.igb, run.image);
     const TransferOutcome outcome = transfer(parsed.entry, mode, run);
-    if (outcome.palette_alpha_dropped) {
-        print_palette_warning(console.out, run.igb, run.image);
-    }
-    if (outcome.colours_not_held != 0) {
-        print_palette_shortfall(console.out, run.igb, run.image, outcome.colours_not_held,
-                                outcome.texels_nearest);
-    }
-    if (outcome.transparent_colours_dropped) {
-        print_transparent_colours_warning(console.out, run.igb, run.image);
-    }
+    print_warnings(console.out, report, outcome);
     if (outcome.fault) {
         print_transfer_fault(console.out, *outcome.fault);
     } else {
-        print_final_report(console.out, mode, run.igb, run.image);
+        print_final_report(console.out, report);
         if (!outcome.kept_backup.empty()) {
             print_backup_kept(console.out, run.image, outcome.kept_backup);
         }

@@ -240,6 +240,14 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
                 EXPECT_EQ(a_bmp, c.new_image);
                 EXPECT_EQ(a_igb, c.new_igb);
             }
+            // A run whose written file is wholly new finished: nothing after its last write
+            // can stop it short of its report.
+            const bool written = c.arguments[0] == "-xdds"
+                                     ? a_bmp == c.new_image && a_bmp != "BM, an older image"
+                                     : a_igb == c.new_igb && a_igb != igb;
+            if (written) {
+                EXPECT_EQ(run.out, c.report);
+            }
             if (::testing::Test::HasFailure()) break;
         }
         EXPECT_GT(stopped, 0);
