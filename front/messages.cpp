@@ -150,6 +150,8 @@ std::string field_list_advice(const TableFault& fault, const std::string& igb) {
             return line + "no space after its last field";
         case FieldListCause::TextAfterDot:
             return line + "text after its final dot";
+        case FieldListCause::SpaceAfterImageName:
+            return line + "a space after its image name";
         case FieldListCause::LineTooLong:
             return "Line " + std::to_string(fault.line_number) +
                    " of Texmonger.cfg is longer than 64 KiB; each line is an IGB name, one space "
@@ -324,7 +326,8 @@ std::string table_fault_summary(const TableFault& fault, const std::string& igb)
         case TableFaultKind::Keyword:
             return std::string(kImproperlySetUp);
         case TableFaultKind::FieldList:
-            return fault.field_list_cause == FieldListCause::LineTooLong
+            return fault.field_list_cause == FieldListCause::LineTooLong ||
+                           fault.field_list_cause == FieldListCause::SpaceAfterImageName
                        ? std::string(kImproperlyConfigured) + ": " + field_list_advice(fault, igb)
                        : std::string(kImproperlyConfigured);
         case TableFaultKind::OneOffset:
