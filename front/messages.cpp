@@ -397,7 +397,10 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
         case TransferFaultKind::Interrupted:
             break;
     }
-    if (fault.igb_partly_patched) {
+    if (fault.igb_partly_patched && fault.undo_kept) {
+        print_line(out, fault.igb + " may be partly patched; its old bytes are kept in " +
+                            fault.igb + ".texmonger-undo, and the next run on it puts them back");
+    } else if (fault.igb_partly_patched) {
         print_line(out, fault.igb + " may be partly patched; restore it from your backup");
     }
     if (fault.image_partly_written) {

@@ -6,6 +6,7 @@
 #include "front/end_of_run.h"
 #include "front/messages.h"
 #include "front/mode_switch.h"
+#include "front/recovery_notice.h"
 #include "front/run_report.h"
 #include "platform/interrupts.h"
 #include "table/texture_table.h"
@@ -13,6 +14,7 @@
 #include "transfer/dxt.h"
 #include "transfer/png.h"
 #include "transfer/ps2.h"
+#include "transfer/undo_file.h"
 #include "transfer/wait_for_file.h"
 
 namespace {
@@ -86,6 +88,15 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         run.igb = arguments[count - 2];
         run.image = arguments[count - 1];
     }
+    g_notices = &console.out;
+    call_while_waiting(announce_wait);
+    // Before anything else touches the IGB file: a stopped Compile's old bytes go back.
+    std::optional<TransferFault> recovery_fault;
+    const Recovery recovery = recover_igb(run.igb, recovery_fault);
+    if (!print_recovery(console.out, run.igb, recovery, recovery_fault)) {
+        finish(console, run.interactive);
+        return;
+    }
     ParsedEntry parsed = load_texture_entry(table, run.igb, run.image);
     if (parsed.fault) {
         // Two arguments make the first both the switch and the IGB name.
@@ -95,8 +106,6 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         return;
     }
     const RunMode mode = run_mode_of(run.mode_switch);
-    g_notices = &console.out;
-    call_while_waiting(announce_wait);
     const RunReport report = prepare_report(mode, run.igb, run.image);
     const TransferOutcome outcome = transfer(parsed.entry, mode, run);
     print_warnings(console.out, report, outcome);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "front/recovery_notice.h"
 #include "platform/paths.h"
 #include "table/texture_table.h"
 #include "templates/template_messages.h"
@@ -76,6 +77,9 @@ int check_alone(const CheckedLine& line, std::ostream& out) {
             "note: " + line.igb + " is not here, so no range is checked against it");
         return problems;
     }
+    std::optional<TransferFault> fault;
+    const Recovery recovery = recover_igb(line.igb, fault);
+    if (!print_recovery(out, line.igb, recovery, fault)) return problems + 1;
     FileStream igb = open_for_reading(line.igb);
     std::uint64_t size = 0;
     const bool sized = regular_file_size(igb, size);

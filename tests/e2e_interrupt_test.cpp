@@ -282,12 +282,12 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
          "x.dds:1000",
          "\nCould not read x.dds\nInput/output error\n",
          true},
+        // Its first piece was patched already: the undo file puts it back at once.
         {"the image's second piece",
          {"a.igb", "x.dds"},
          "x.dds:1500000",
-         "\nCould not read x.dds\nInput/output error\n"
-         "a.igb may be partly patched; restore it from your backup\n",
-         false},
+         "\nCould not read x.dds\nInput/output error\n",
+         true},
         {"the IGB file on Decompile",
          {"-xdds", "a.igb", "a.dds"},
          "a.igb:2000000",
@@ -343,14 +343,16 @@ TEST_F(Interrupt, AFailedFlushIsAWriteFault) {
         // The new image, then its folder after the rename.
         {{"-xdds", "a.igb", "a.dds"}, 0, 2, decompiled("a.igb", "a.dds"), false},
         {{"-xdds", "a.igb", "a.dds"}, 1, 1, "\nCould not write a.dds\nInput/output error\n", false},
-        // The patched IGB file, before the report.
-        {{"a.igb", "x.dds"}, 0, 1, compiled("a.igb", "x.dds"), true},
+        // The undo file and its folder, the patched IGB file before the report, and the folder
+        // once the undo file is gone.
+        {{"a.igb", "x.dds"}, 0, 4, compiled("a.igb", "x.dds"), true},
         {{"a.igb", "x.dds"},
          1,
          1,
-         "\nCould not write a.igb\nInput/output error\n"
-         "a.igb may be partly patched; restore it from your backup\n",
-         true},
+         "\nCould not write a.igb.texmonger-undo\nInput/output error\n",
+         false},
+        // The IGB file's own flush: its old bytes go back, flushed, and the undo file goes.
+        {{"a.igb", "x.dds"}, 3, 5, "\nCould not write a.igb\nInput/output error\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back() + " failing fsync " + std::to_string(c.fail));
@@ -376,7 +378,8 @@ TEST_F(Interrupt, AFailedFlushIsAWriteFault) {
 }
 
 // A write that puts half its bytes on the disk and then meets a full disk: the half counts
-// as a change, and the grown IGB file is cut back to its old length.
+// as a change, and the grown IGB file is cut back to its old length. Its old bytes stay in
+// the undo file, and the next run puts them back.
 TEST_F(Interrupt, AShortWriteThenAFullDiskSaysWhatItCost) {
     ScopedEnvironment environment;
     if (!use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
@@ -387,11 +390,20 @@ TEST_F(Interrupt, AShortWriteThenAFullDiskSaysWhatItCost) {
     write("x.dds", test_images::dds_header("DXT5", 64, 64) + pattern_bytes(4096, 2));
     EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out,
               "\nCould not write a.igb\nNo space left on device\n"
-              "a.igb may be partly patched; restore it from your backup\n");
+              "a.igb may be partly patched; its old bytes are kept in a.igb.texmonger-undo, and "
+              "the next run on it puts them back\n");
     const std::string after = read("a.igb");
     EXPECT_EQ(after.size(), igb.size());
     EXPECT_EQ(after.substr(0, 2000), igb.substr(0, 2000));
     EXPECT_NE(after, igb);
+    environment.set("TEXMONGER_SHORT_WRITE", "");
+    write("6464dxt5.dds", test_images::dds_header("DXT5", 64, 64));
+    write("a.dds", "");
+    EXPECT_EQ(texmonger({"-xdds", "a.igb", "b.dds"}).out,
+              "\na.igb was left partly patched by a run that was stopped; its old bytes are back\n"
+              "\na.igb holds 3000 bytes, but 6096 are needed\n");
+    EXPECT_EQ(read("a.igb"), igb);
+    EXPECT_FALSE(exists("a.igb.texmonger-undo"));
 }
 
 }  // namespace
