@@ -119,6 +119,91 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
     }
 }
 
+// A Compile killed outright (SIGKILL, as a crash or a power cut would stop it) halfway
+// through its patch leaves its undo file: the next run of either tool puts the old bytes
+// back, byte for byte, and says so. A damaged undo file is left alone, and so is the IGB.
+TEST_F(Interrupt, ACompileKilledHalfwayIsUndoneByTheNextRun) {
+    if (std::string(TEXMONGER_FAULT_INJECTION_EXE).empty()) GTEST_SKIP() << kNoFaultInjection;
+    constexpr std::size_t kTexels = 8 * kMiB;  // eight pieces of the copy
+    const std::string old_igb = pattern_bytes(kTexels + 3000, 1);
+    const std::string image = test_images::headed(test_images::dds_header("DXT5", 2048, 4096),
+                                                  pattern_bytes(128 + kTexels, 2));
+    write("Texmonger.cfg", "a.igb dxt5 2048 4096 1000 .\n");
+    write("x.dds", image);
+    write("20484096dxt5.dds", test_images::dds_header("DXT5", 2048, 4096));
+    const std::string restored =
+        "\na.igb was left partly patched by a run that was stopped; its old bytes are back\n";
+    // Held at the read of piece 1, 4 and 7: that many pieces were patched when the kill came.
+    const struct {
+        std::uint64_t piece;
+        std::vector<std::string> next_run;
+        std::string next_report;
+    } cases[] = {
+        {1, {"-xdds", "a.igb", "a.dds"}, decompiled("a.igb", "a.dds")},
+        {4, {"a.igb", "x.dds"}, compiled("a.igb", "x.dds")},
+        {7, {"-xdds", "a.igb", "a.dds"}, decompiled("a.igb", "a.dds")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("killed at piece " + std::to_string(c.piece));
+        write("a.igb", old_igb);
+        {
+            ScopedEnvironment environment;
+            (void)use_fault_injection(environment);
+            const HeldRead held(environment, folder_, "x.dds", 128 + c.piece * kMiB + 1);
+            RunningTool tool = start_tool(folder_, {"a.igb", "x.dds"});
+            ASSERT_TRUE(held.signal_there(tool, SIGKILL));
+            int status = 0;
+            EXPECT_EQ(finish_tool(tool, status), "");
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        const std::string left = read("a.igb");
+        EXPECT_NE(left, old_igb);
+        EXPECT_EQ(left.substr(1000, kMiB), image.substr(128, kMiB));  // a mix of old and new
+        EXPECT_EQ(left.substr(1000 + kTexels - kMiB), old_igb.substr(1000 + kTexels - kMiB));
+        ASSERT_TRUE(exists("a.igb.texmonger-undo"));
+        if (c.next_run[0] == "-xdds") {
+            EXPECT_EQ(texmonger(c.next_run).out, restored + c.next_report);
+            EXPECT_EQ(read("a.igb"), old_igb);
+        } else {  // the Compile again, from the old bytes: then wholly new
+            EXPECT_EQ(texmonger(c.next_run).out, restored + c.next_report);
+            EXPECT_EQ(read("a.igb"),
+                      old_igb.substr(0, 1000) + image.substr(128) + old_igb.substr(1000 + kTexels));
+        }
+        EXPECT_FALSE(exists("a.igb.texmonger-undo"));
+        EXPECT_FALSE(has_temporary_file(listing()));
+    }
+    // texmonger-templates --check is a run on the IGB file too.
+    write("a.igb", old_igb);
+    {
+        ScopedEnvironment environment;
+        (void)use_fault_injection(environment);
+        const HeldRead held(environment, folder_, "x.dds", 128 + 2 * kMiB + 1);
+        RunningTool tool = start_tool(folder_, {"a.igb", "x.dds"});
+        ASSERT_TRUE(held.signal_there(tool, SIGKILL));
+        int status = 0;
+        (void)finish_tool(tool, status);
+    }
+    const std::string undo = read("a.igb.texmonger-undo");
+    const std::string mixed = read("a.igb");
+    // Damaged: one byte of the kept bytes changed. Nothing is touched, by either tool.
+    std::string damaged = undo;
+    damaged[undo.size() / 2] ^= 1;
+    write("a.igb.texmonger-undo", damaged);
+    const std::string refusal =
+        "\na.igb.texmonger-undo is damaged; restore a.igb from your backup\n";
+    EXPECT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, refusal);
+    EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out, refusal);
+    EXPECT_EQ(run_tool(folder_, {"--check"}, "", 20, 0, Program::Templates).out,
+              refusal + "Texmonger.cfg: 1 lines checked, 1 problems\n");
+    EXPECT_EQ(read("a.igb"), mixed);
+    EXPECT_EQ(read("a.igb.texmonger-undo"), damaged);
+    write("a.igb.texmonger-undo", undo);
+    EXPECT_EQ(run_tool(folder_, {"--check"}, "", 20, 0, Program::Templates).out,
+              restored + "Texmonger.cfg: 1 lines checked, 0 problems\n");
+    EXPECT_EQ(read("a.igb"), old_igb);
+    EXPECT_FALSE(exists("a.igb.texmonger-undo"));
+}
+
 // Whether the process has `signal_number` ignored, as /proc shows it.
 bool ignores(pid_t pid, int signal_number) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
