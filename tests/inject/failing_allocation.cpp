@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "call_faults.h"
+
 // The linker's --wrap=malloc and --wrap=realloc give these names; they cannot be others.
 // NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" void* __real_malloc(std::size_t size);
@@ -27,7 +29,9 @@ long failing_allocation() {
 }
 
 void* allocate(std::size_t size, std::size_t alignment) {
-    if (g_in_main && ++g_allocations == failing_allocation()) throw std::bad_alloc();
+    if (g_in_main && (++g_allocations == failing_allocation() || fail_this_call("allocation"))) {
+        throw std::bad_alloc();
+    }
     size = size == 0 ? 1 : size;
     void* memory =
         alignment > alignof(std::max_align_t)
@@ -43,12 +47,16 @@ void* allocate(std::size_t size, std::size_t alignment) {
 // the failing one hands back nothing, as malloc does.
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" void* __wrap_malloc(std::size_t size) {
-    if (g_in_main && ++g_allocations == failing_allocation()) return nullptr;
+    if (g_in_main && (++g_allocations == failing_allocation() || fail_this_call("allocation"))) {
+        return nullptr;
+    }
     return __real_malloc(size);
 }
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" void* __wrap_realloc(void* memory, std::size_t size) {
-    if (g_in_main && ++g_allocations == failing_allocation()) return nullptr;
+    if (g_in_main && (++g_allocations == failing_allocation() || fail_this_call("allocation"))) {
+        return nullptr;
+    }
     return __real_realloc(memory, size);
 }
 
