@@ -8,59 +8,22 @@
 #include "formats/png_chunks.h"
 #include "formats/png_file.h"
 #include "formats/stb_memory.h"
+#include "tests/png_builder.h"
 #include "tests/temp_folder.h"
-
-// stb_image_write's zlib, which its header declares only with its code.
-extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len,
-                                             int quality);
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-void put32(Bytes& to, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        to.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-std::uint32_t crc_of(const unsigned char* bytes, std::size_t count) {
-    std::uint32_t crc = 0xFFFFFFFFU;
-    for (std::size_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? 0xEDB88320U ^ (crc >> 1) : crc >> 1;
-    }
-    return crc ^ 0xFFFFFFFFU;
-}
-
-void put_chunk(Bytes& png, const char* type, const Bytes& data) {
-    put32(png, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    put32(png, crc_of(&png[start], png.size() - start));
-}
-
-Bytes zlib_of(const Bytes& raw) {
-    int length = 0;
-    unsigned char* packed = stbi_zlib_compress(const_cast<unsigned char*>(raw.data()),
-                                               static_cast<int>(raw.size()), &length, 8);
-    Bytes out(packed, packed + length);
-    stb_release(packed);
-    return out;
-}
+using test_png::Bytes;
+using test_png::file_of;
+using test_png::Png;
+using test_png::put32;
+using test_png::zlib_of;
 
 struct Kind {
     unsigned colour;
     unsigned depth;
     bool interlaced;
     bool transparency;
-};
-
-struct Png {
-    Bytes header;
-    Bytes palette;
-    Bytes transparency;
-    Bytes raw;  // filtered rows, as they inflate
 };
 
 // Random rows with random filters: any such bytes are a picture. A palette has every
@@ -98,20 +61,6 @@ Png random_png(const Kind& kind, std::uint32_t width, std::uint32_t height, unsi
         }
     }
     return png;
-}
-
-Bytes file_of(const Png& png, const Bytes& zlib) {
-    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    put_chunk(file, "IHDR", png.header);
-    if (!png.palette.empty()) put_chunk(file, "PLTE", png.palette);
-    if (!png.transparency.empty()) put_chunk(file, "tRNS", png.transparency);
-    // Two IDAT chunks, so that the data is joined.
-    const Bytes first(zlib.begin(), zlib.begin() + static_cast<std::ptrdiff_t>(zlib.size() / 2));
-    const Bytes second(zlib.begin() + static_cast<std::ptrdiff_t>(zlib.size() / 2), zlib.end());
-    put_chunk(file, "IDAT", first);
-    put_chunk(file, "IDAT", second);
-    put_chunk(file, "IEND", {});
-    return file;
 }
 
 class PngDecode : public test_files::TempFolderTest {
@@ -166,45 +115,11 @@ TEST_F(PngDecode, EveryKindOfPngReadsAsStbImageReadsIt) {
 
 // Damage that stb_image would let through, or pay for in memory.
 TEST_F(PngDecode, DamagedFilesAreRefused) {
-    const Kind rgba{6, 8, false, false};
-    const Png good = random_png(rgba, 64, 64, 7);
-    const Bytes zlib = zlib_of(good.raw);
-    ASSERT_TRUE(read(file_of(good, zlib), 64, 64).has_value());
-
-    Png palette = random_png({3, 8, false, false}, 64, 64, 8);
-    palette.palette.resize(6);  // 2 entries; the indices go up to 255
-
-    Bytes bad_adler = zlib;
-    bad_adler.back() ^= 1;
-
-    Bytes flipped = file_of(good, zlib);
-    flipped[flipped.size() - 30] ^= 0x10;  // in the last IDAT: its CRC fails
-
-    Png bomb = good;
-    bomb.raw.resize(bomb.raw.size() * 64, 0);  // inflates far past the header's size
-
-    Png filter = good;
-    filter.raw[0] = 5;
-
-    Bytes short_tail = file_of(good, zlib);
-    short_tail.resize(short_tail.size() - 12);  // no IEND
-    short_tail.insert(short_tail.end(), {0x7F, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c', 'd', 0, 0});
-
-    Bytes short_data = good.raw;
-    short_data.resize(short_data.size() - 65);
-
-    const std::pair<const char*, Bytes> rows[] = {
-        {"a palette index past PLTE", file_of(palette, zlib_of(palette.raw))},
-        {"a zlib checksum that fails", file_of(good, bad_adler)},
-        {"a CRC that fails", flipped},
-        {"data that inflates past the header's size", file_of(bomb, zlib_of(bomb.raw))},
-        {"an unknown filter", file_of(filter, zlib_of(filter.raw))},
-        {"a last chunk shorter than 12 bytes", short_tail},
-        {"data that inflates short of the header's size", file_of(good, zlib_of(short_data))},
-    };
-    for (const auto& [what, file] : rows) {
-        SCOPED_TRACE(what);
-        EXPECT_FALSE(read(file, 64, 64).has_value());
+    const Png good = test_png::counting_png(64, 64, 6, 4);
+    ASSERT_TRUE(read(file_of(good, zlib_of(good.raw)), 64, 64).has_value());
+    for (const test_png::DamagedPng& damaged : test_png::damaged_pngs(64, 64)) {
+        SCOPED_TRACE(damaged.what);
+        EXPECT_FALSE(read(damaged.file, 64, 64).has_value());
     }
 }
 
