@@ -8,15 +8,13 @@
 #include "formats/png_decode.h"
 #include "formats/stb_memory.h"
 
+// stb_image_write's writer to memory, which its header declares only with its code.
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes,
+                                                int x, int y, int n, int* out_len);
+
 namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-void append(void* context, void* data, int size) {
-    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
-    const auto* from = static_cast<const unsigned char*>(data);
-    bytes->insert(bytes->end(), from, from + size);
-}
 
 std::uint32_t big_endian(const unsigned char* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
@@ -53,18 +51,21 @@ std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size, const 
     return decode_png(chunks);
 }
 
-std::vector<unsigned char> png_bytes(const RgbaImage& image) {
+PngBytes::~PngBytes() { stb_release(bytes_); }
+
+PngBytes png_bytes(const RgbaImage& image) {
     // Its filtered rows, their compressed copy while it grows, and the file: a few times
     // the rows, however badly they compress.
     const std::uint64_t rows = (std::uint64_t{4} * image.width + 1) * image.height;
     constexpr std::uint64_t kFixed = std::uint64_t{16} << 20;
     const StbBudget budget(5 * rows + kFixed);
-    std::vector<unsigned char> bytes;
-    const int stride = static_cast<int>(4 * image.width);
-    if (stbi_write_png_to_func(append, &bytes, static_cast<int>(image.width),
-                               static_cast<int>(image.height), 4, image.texels.data(),
-                               stride) == 0) {
-        throw std::bad_alloc();  // it fails only when memory runs out
-    }
-    return bytes;
+    int length = 0;
+    unsigned char* bytes = stbi_write_png_to_mem(
+        image.texels.data(), static_cast<int>(4 * image.width), static_cast<int>(image.width),
+        static_cast<int>(image.height), 4, &length);
+    if (bytes == nullptr) throw std::bad_alloc();  // it fails only when memory runs out
+    // Kept past the budget, whose end releases what stb still holds: the file is the
+    // caller's now.
+    return PngBytes(static_cast<unsigned char*>(stb_adopt(bytes)),
+                    static_cast<std::size_t>(length));
 }

@@ -31,5 +31,27 @@ struct PngSize {
 [[nodiscard]] std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size,
                                                 const PngSize& expected);
 
+// An 8-bit RGBA PNG file in the memory that stb_image_write made it in, so that it is never
+// copied.
+class PngBytes {
+public:
+    PngBytes(unsigned char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    ~PngBytes();
+    PngBytes(PngBytes&& other) noexcept : bytes_(other.bytes_), size_(other.size_) {
+        other.bytes_ = nullptr;
+    }
+    PngBytes(const PngBytes&) = delete;
+    PngBytes& operator=(const PngBytes&) = delete;
+    PngBytes& operator=(PngBytes&&) = delete;
+    [[nodiscard]] const unsigned char* data() const { return bytes_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] const unsigned char* begin() const { return bytes_; }
+    [[nodiscard]] const unsigned char* end() const { return bytes_ + size_; }
+
+private:
+    unsigned char* bytes_;
+    std::size_t size_;
+};
+
 // An 8-bit RGBA PNG of the picture, with no gamma, colour profile or sRGB chunk.
-[[nodiscard]] std::vector<unsigned char> png_bytes(const RgbaImage& image);
+[[nodiscard]] PngBytes png_bytes(const RgbaImage& image);

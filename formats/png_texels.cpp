@@ -186,21 +186,22 @@ RgbaImage ragb_picture(std::uint32_t width, std::uint32_t height,
     return picture;
 }
 
-std::vector<unsigned char> ragb_bytes(const RgbaImage& picture) {
-    const std::uint32_t width = picture.width;
-    const std::uint32_t height = picture.height;
-    std::vector<unsigned char> bytes(picture.texels.size());
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const unsigned char* from = &picture.texels[std::size_t{4} * width * y];
-        unsigned char* to = &bytes[std::size_t{4} * width * (height - 1 - y)];
-        for (std::uint32_t x = 0; x < width; ++x, from += 4, to += 4) {
-            to[0] = from[1];
-            to[1] = from[2];
-            to[2] = from[3];
-            to[3] = from[0];
-        }
+std::vector<unsigned char> ragb_bytes(RgbaImage&& picture) {
+    const std::size_t row = std::size_t{4} * picture.width;
+    std::vector<unsigned char> bytes = std::move(picture.texels);
+    for (std::uint32_t y = 0; y < picture.height / 2; ++y) {
+        std::swap_ranges(&bytes[row * y], &bytes[row * y] + row,
+                         &bytes[row * (picture.height - 1 - y)]);
+    }
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        std::rotate(&bytes[i], &bytes[i + 1], &bytes[i + 4]);  // RGBA to GBAR
     }
     return bytes;
+}
+
+std::vector<unsigned char> ragb_bytes(const RgbaImage& picture) {
+    RgbaImage copy = picture;
+    return ragb_bytes(std::move(copy));
 }
 
 bool transparent_colours_dropped(const RgbaImage& picture,

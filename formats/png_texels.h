@@ -46,6 +46,8 @@ struct PaletteShortfall {
 [[nodiscard]] RgbaImage ragb_picture(std::uint32_t width, std::uint32_t height,
                                      const std::vector<unsigned char>& bytes);
 [[nodiscard]] std::vector<unsigned char> ragb_bytes(const RgbaImage& picture);
+// The same in the picture's own memory, which it takes.
+[[nodiscard]] std::vector<unsigned char> ragb_bytes(RgbaImage&& picture);
 
 // Whether every transparent texel of the picture is black while some transparent texel of
 // the old bytes was not: an editor's sign of having dropped the colours under alpha 0.

@@ -77,6 +77,11 @@ void stb_release(void* memory) {
     std::free(block);
 }
 
+void* stb_adopt(void* memory) {
+    if (memory != nullptr) block_of(memory)->serial = 0;
+    return memory;
+}
+
 void stb_gave_up() { throw std::bad_alloc(); }
 
 StbBudget::StbBudget(std::uint64_t limit) : outer_limit_(g_limit), first_serial_(g_serial + 1) {

@@ -10,6 +10,9 @@
 [[nodiscard]] void* stb_allocate(std::size_t size);
 [[nodiscard]] void* stb_reallocate(void* memory, std::size_t size);
 void stb_release(void* memory);
+// Takes a block that stb handed back out of the current StbBudget, so that the budget's end
+// leaves it to its new owner, who releases it with stb_release.
+[[nodiscard]] void* stb_adopt(void* memory);
 // For stb's own consistency checks, which a release build would otherwise drop.
 [[noreturn]] void stb_gave_up();
 

@@ -50,8 +50,10 @@ bool compile_dxt_levels(const TextureEntry& entry, const RgbaImage& level0, cons
         if (k > 0 && level0_kept) break;  // an untouched picture leaves every level as it is
         std::vector<unsigned char> blocks;
         if (!read_current(igb, place, blocks)) return false;
-        const bool kept = encode_dxt_level(
-            entry.format, k == 0 ? level0 : resized(level0, width, height), blocks);
+        // Level 0 itself, not a copy of it (as a conditional expression would make).
+        const bool kept =
+            k == 0 ? encode_dxt_level(entry.format, level0, blocks)
+                   : encode_dxt_level(entry.format, resized(level0, width, height), blocks);
         if (k == 0) level0_kept = kept;
         if (!kept) {
             blocks.resize(static_cast<std::size_t>(place.count));  // the line's level size
@@ -91,13 +93,16 @@ bool compile_ps2_texels(const TextureEntry& entry, const RgbaImage& picture, con
     return true;
 }
 
-bool compile_ragb_texels(const TextureEntry& entry, const RgbaImage& picture, const CurrentIgb& igb,
+// The picture becomes the texels in its own memory, once the old ones have been compared.
+bool compile_ragb_texels(const TextureEntry& entry, RgbaImage& picture, const CurrentIgb& igb,
                          Writes& writes, TransferOutcome& outcome) {
     const TextureBlock place = argb_blocks(entry)[0];
-    std::vector<unsigned char> old_bytes;
-    if (!read_current(igb, place, old_bytes)) return false;
-    outcome.transparent_colours_dropped = transparent_colours_dropped(picture, old_bytes);
-    writes.add(place.igb_offset, ragb_bytes(picture));
+    {
+        std::vector<unsigned char> old_bytes;
+        if (!read_current(igb, place, old_bytes)) return false;
+        outcome.transparent_colours_dropped = transparent_colours_dropped(picture, old_bytes);
+    }
+    writes.add(place.igb_offset, ragb_bytes(std::move(picture)));
     return true;
 }
 

@@ -91,7 +91,9 @@ TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
             return outcome;
         }
     }
-    const std::vector<unsigned char> png = png_bytes(picture_of(entry, read));
+    RgbaImage picture = picture_of(entry, read);
+    std::vector<std::vector<unsigned char>>().swap(read);  // the picture holds them now
+    const PngBytes png = png_bytes(picture);
     // The image is the PNG, whole, from its first byte.
     plan.blocks = {{0, 0, png.size()}};
     checked.copies = {{nullptr, 0, 0, png.size(), TexelOrder::Kept, png.data()}};
