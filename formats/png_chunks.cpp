@@ -147,6 +147,29 @@ Step read_chunk(Walker& walker, PngChunks& chunks, bool first) {
 
 }  // namespace
 
+std::uint32_t png_crc(const unsigned char* bytes, std::size_t count) {
+    return crc_update(0xFFFFFFFFU, bytes, count) ^ 0xFFFFFFFFU;
+}
+
+std::uint32_t zlib_adler32(const unsigned char* bytes, std::uint64_t count) {
+    constexpr std::uint32_t kModulus = 65521;
+    constexpr std::uint64_t kRun = 5552;  // the longest run whose sums cannot overflow
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    while (count != 0) {
+        const std::uint64_t run = std::min(count, kRun);
+        for (std::uint64_t i = 0; i < run; ++i) {
+            a += bytes[i];
+            b += a;
+        }
+        a %= kModulus;
+        b %= kModulus;
+        bytes += run;
+        count -= run;
+    }
+    return b << 16 | a;
+}
+
 unsigned png_channels(const PngHeader& header) {
     switch (header.colour) {
         case 2:

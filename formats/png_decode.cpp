@@ -8,25 +8,6 @@
 
 namespace {
 
-std::uint32_t adler32(const unsigned char* bytes, std::uint64_t count) {
-    constexpr std::uint32_t kModulus = 65521;
-    constexpr std::uint64_t kRun = 5552;  // the longest run whose sums cannot overflow
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    while (count != 0) {
-        const std::uint64_t run = std::min(count, kRun);
-        for (std::uint64_t i = 0; i < run; ++i) {
-            a += bytes[i];
-            b += a;
-        }
-        a %= kModulus;
-        b %= kModulus;
-        bytes += run;
-        count -= run;
-    }
-    return b << 16 | a;
-}
-
 int paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a);
@@ -163,7 +144,7 @@ std::optional<RgbaImage> decode_png(PngChunks& chunks) {
                                  static_cast<std::uint32_t>(sum[1]) << 16 |
                                  static_cast<std::uint32_t>(sum[2]) << 8 | sum[3];
     if (got < 0 || static_cast<std::uint64_t>(got) != inflated ||
-        adler32(raw, inflated) != stored) {
+        zlib_adler32(raw, inflated) != stored) {
         return std::nullopt;
     }
     std::vector<unsigned char>().swap(chunks.data);

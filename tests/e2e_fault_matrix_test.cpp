@@ -61,7 +61,7 @@ bool temporary_or_undo(const std::vector<std::string>& names) {
 TEST_F(FaultMatrix, EveryFailingCallLeavesNothingHalfDone) {
     ScopedEnvironment outer;
     if (windows_runner() || !use_fault_injection(outer)) GTEST_SKIP() << kNoFaultInjection;
-    RgbaImage picture{16, 16, std::vector<unsigned char>(16 * 16 * 4)};
+    RgbaImage picture{16, 16, std::vector<unsigned char>(std::size_t{16} * 16 * 4)};
     for (std::size_t i = 0; i < picture.texels.size(); ++i) {
         picture.texels[i] = static_cast<unsigned char>(i * 7 + i / 64);
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/png_chunks.h"
 #include "formats/stb_memory.h"
 
 // stb_image_write's zlib, which its header declares only with its code.
@@ -35,21 +36,12 @@ inline void put32(Bytes& to, std::uint32_t value) {
         to.push_back(static_cast<unsigned char>(value >> shift));
 }
 
-inline std::uint32_t crc_of(const unsigned char* bytes, std::size_t count) {
-    std::uint32_t crc = 0xFFFFFFFFU;
-    for (std::size_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? 0xEDB88320U ^ (crc >> 1) : crc >> 1;
-    }
-    return crc ^ 0xFFFFFFFFU;
-}
-
 inline void put_chunk(Bytes& png, const char* type, const Bytes& data) {
     put32(png, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = png.size();
     png.insert(png.end(), type, type + 4);
     png.insert(png.end(), data.begin(), data.end());
-    put32(png, crc_of(&png[start], png.size() - start));
+    put32(png, png_crc(&png[start], png.size() - start));
 }
 
 inline Bytes zlib_of(const Bytes& raw) {
