@@ -14,11 +14,34 @@ constexpr std::uint64_t kHeaderBytes = 24;  // the magic, the old length, the ra
 constexpr std::uint64_t kRangeBytes = 16;   // a range's offset and length
 constexpr std::uint64_t kSumBytes = 8;
 
-// FNV-1a, 64 bits: enough to tell a whole undo file from a torn or altered one.
+// Enough to tell a whole undo file from a torn or altered one, at the speed of the disk:
+// four lanes of 64-bit multiply-and-mix over 8-byte words, folded at the end. It depends on
+// how the bytes are cut into pieces, so the writer and the reader add the same pieces (the
+// header, each range's numbers, its bytes by the copy buffer's size) in the same order.
 struct Checksum {
-    std::uint64_t value = 0xCBF29CE484222325ULL;
+    std::uint64_t lanes[4] = {0xCBF29CE484222325ULL, 0x84222325CBF29CE4ULL, 0x9E3779B97F4A7C15ULL,
+                              0xC2B2AE3D27D4EB4FULL};
+    std::uint64_t tail = 0;  // bytes that do not fill a word, and the count
+    static std::uint64_t mix(std::uint64_t lane, std::uint64_t word) {
+        lane = (lane ^ word) * 0x100000001B3ULL;
+        return lane ^ (lane >> 29);
+    }
     void add(const unsigned char* bytes, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) value = (value ^ bytes[i]) * 0x100000001B3ULL;
+        std::size_t i = 0;
+        for (; i + 32 <= count; i += 32) {
+            for (int lane = 0; lane < 4; ++lane) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes + i + 8 * lane, 8);
+                lanes[lane] = mix(lanes[lane], word);
+            }
+        }
+        for (; i < count; ++i) tail = mix(tail, bytes[i]);
+        tail = mix(tail, count);
+    }
+    [[nodiscard]] std::uint64_t value() const {
+        std::uint64_t folded = tail;
+        for (const std::uint64_t lane : lanes) folded = mix(folded, lane);
+        return folded;
     }
 };
 
@@ -115,7 +138,7 @@ Recovery check_undo(FileStream& undo, std::uint64_t size, CopyBuffer& buffer) {
     unsigned char stored[kSumBytes];
     if (at != end) return Recovery::Damaged;
     if (stream_read(undo, end, stored, sizeof stored) != sizeof stored) return Recovery::Failed;
-    return number_at(stored) == sum.value ? Recovery::Restored : Recovery::Damaged;
+    return number_at(stored) == sum.value() ? Recovery::Restored : Recovery::Damaged;
 }
 
 Recovery put_back(FileStream& undo, FileStream& igb_stream, CopyBuffer& buffer) {
@@ -180,7 +203,7 @@ std::optional<TransferFault> write_undo_file(const std::string& igb, FileStream&
     }
     if (!fault) fault = write_ranges(igb_stream, igb, held, writer, buffer);
     unsigned char sum[kSumBytes];
-    put_number(sum, writer.sum.value);
+    put_number(sum, writer.sum.value());
     if (!fault && (!writer.put(sum, sizeof sum, false) || !flush_stream(stream))) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, name, stream.error);
     }
