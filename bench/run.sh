@@ -121,16 +121,17 @@ paired "1 MiB Compile vs dd conv=notrunc,fsync" 2.1 \
     -- "$tool" small.igb small.dds \
     -- dd if=small.dds of=small.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc,fsync
 
-# The cfg lookup: the last of 100,000 lines, then a tiny transfer.
+# The cfg lookup: the last of 100,000 lines, then a tiny Decompile into /dev/null, so that
+# what is timed is the lookup and not the flushes of a Compile and its undo file.
 mkdir lookup
 (
     cd lookup
     for ((i = 0; i < 99999; i++)); do echo "file$i.igb dxt1 256 256 $i ."; done >Texmonger.cfg
     echo "last.igb dxt1 4 4 0 ." >>Texmonger.cfg
     head -c 64 /dev/urandom >last.igb
-    image dxt1 4 4 8 >last.dds
+    "$templates" dxt1 4 4 >/dev/null
     paired "cfg lookup, line 100000, vs grep -m1" 1.05 \
-        -- "$tool" last.igb last.dds \
+        -- "$tool" -xdds last.igb /dev/null \
         -- grep -m1 '^last\.igb ' Texmonger.cfg
 )
 
