@@ -29,7 +29,7 @@ struct Checksum {
     void add(const unsigned char* bytes, std::size_t count) {
         std::size_t i = 0;
         for (; i + 32 <= count; i += 32) {
-            for (int lane = 0; lane < 4; ++lane) {
+            for (std::size_t lane = 0; lane < 4; ++lane) {
                 std::uint64_t word = 0;
                 std::memcpy(&word, bytes + i + 8 * lane, 8);
                 lanes[lane] = mix(lanes[lane], word);
