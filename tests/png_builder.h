@@ -84,6 +84,38 @@ inline Png counting_png(std::uint32_t width, std::uint32_t height, unsigned char
     return png;
 }
 
+// A zlib stream that inflates to 1 + 258 x `matches` zero bytes, written directly (fixed
+// Huffman codes: a literal 0, then matches of 258 bytes at distance 1), so that a test
+// never holds what it inflates to.
+inline Bytes zero_bomb(std::size_t matches) {
+    Bytes out = {0x78, 0x01};
+    std::uint64_t bits = 0;
+    int count = 0;
+    const auto put = [&](std::uint32_t code, int length) {  // a Huffman code, high bit first
+        for (int i = length - 1; i >= 0; --i) {
+            bits |= static_cast<std::uint64_t>((code >> i) & 1) << count;
+            if (++count == 8) {
+                out.push_back(static_cast<unsigned char>(bits));
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    put(1, 1);  // the last block
+    put(1, 1);  // of fixed codes (type 01, its low bit first)
+    put(0, 1);
+    put(0x30, 8);  // the literal 0
+    for (std::size_t i = 0; i < matches; ++i) {
+        put(0xC5, 8);  // length 258
+        put(0, 5);     // distance 1
+    }
+    put(0, 7);  // the end of the block
+    if (count != 0) out.push_back(static_cast<unsigned char>(bits));
+    const std::uint64_t inflated = 1 + std::uint64_t{258} * matches;
+    put32(out, static_cast<std::uint32_t>((inflated % 65521) << 16 | 1));  // Adler-32 of zeros
+    return out;
+}
+
 struct DamagedPng {
     const char* what;
     Bytes file;
@@ -108,10 +140,12 @@ inline std::vector<DamagedPng> damaged_pngs(std::uint32_t width, std::uint32_t h
     flipped[flipped.size() - 20] ^= 0x10;  // in the last IDAT's data: its CRC fails
     damaged.push_back({"a CRC that fails", flipped});
 
-    Png bomb = good;
-    bomb.raw.resize(std::size_t{64} << 20, 0);  // 64 MiB, far past the header's size
+    // 64 MiB of zeros, in more data than the picture can need; and 129 times the picture
+    // in less.
     damaged.push_back(
-        {"data that inflates past the header's size", file_of(bomb, zlib_of(bomb.raw))});
+        {"an inflate bomb of 64 MiB", file_of(good, zero_bomb((std::size_t{64} << 20) / 258))});
+    damaged.push_back({"data that inflates past the header's size",
+                       file_of(good, zero_bomb(std::size_t{2} * width * height))});
 
     Png filter = good;
     filter.raw[0] = 5;
