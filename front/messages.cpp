@@ -409,7 +409,8 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
 }
 
 void print_backup_kept(std::ostream& out, const std::string& image, const std::string& backup) {
-    print_line(out, image + "'s old copy is kept as " + backup);
+    // In pieces: it follows the last write, where nothing allocates.
+    out << image << "'s old copy is kept as " << backup << '\n' << std::flush;
 }
 
 void print_waiting(std::ostream& out, const std::string& name) {
