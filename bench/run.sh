@@ -67,29 +67,32 @@ fresh=""
 paired "DXT5 Decompile 64 MiB over an existing image" - \
     -- "$tool" -xdds dxt5.igb out.dds \
     -- dd if=big.igb of=peer.dds bs=1M iflag=skip_bytes,count_bytes skip=4096 count=$((64 * mib)) conv=fsync
-paired "ARGB Compile 256 MiB vs dd conv=swab,notrunc,fsync" 1.05 \
+# A Compile writes and flushes the bytes it overwrites to its undo file first, so its limits
+# allow for that second write.
+paired "ARGB Compile 256 MiB vs dd conv=swab,notrunc,fsync" 2.1 \
     -- "$tool" argb.igb big.bmp \
     -- dd if=big.bmp of=big.igb bs=1M iflag=skip_bytes,count_bytes skip=$bmp_start count=$((256 * mib)) oflag=seek_bytes seek=4096 conv=swab,notrunc,fsync
-paired "DXT5 Compile 64 MiB vs dd conv=notrunc,fsync" 1.1 \
+paired "DXT5 Compile 64 MiB vs dd conv=notrunc,fsync" 2.1 \
     -- "$tool" dxt5.igb level.dds \
     -- dd if=level.dds of=big.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc,fsync
-paired "DXT1 Compile 8192 chain vs one dd" 1.5 \
+paired "DXT1 Compile 8192 chain vs one dd" 2.1 \
     -- "$tool" chain.igb chain.dds \
     -- dd if=chain.dds of=big.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc,fsync
-paired "1 MiB Compile vs dd conv=notrunc,fsync" 1.05 \
+paired "1 MiB Compile vs dd conv=notrunc,fsync" 2.1 \
     -- "$tool" small.igb small.dds \
     -- dd if=small.dds of=small.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc,fsync
 
-# The cfg lookup: the last of 100,000 lines, then a tiny transfer.
+# The cfg lookup: the last of 100,000 lines, then a tiny Decompile into /dev/null, so that
+# what is timed is the lookup and not the flushes of a Compile and its undo file.
 mkdir lookup
 (
     cd lookup
     for ((i = 0; i < 99999; i++)); do echo "file$i.igb dxt1 256 256 $i ."; done >Texmonger.cfg
     echo "last.igb dxt1 4 4 0 ." >>Texmonger.cfg
     head -c 64 /dev/urandom >last.igb
-    image dxt1 4 4 8 >last.dds
+    "$templates" dxt1 4 4 >/dev/null
     paired "cfg lookup, line 100000, vs grep -m1" 1.05 \
-        -- "$tool" last.igb last.dds \
+        -- "$tool" -xdds last.igb /dev/null \
         -- grep -m1 '^last\.igb ' Texmonger.cfg
 )
 

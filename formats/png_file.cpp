@@ -1,66 +1,24 @@
 #include "formats/png_file.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <algorithm>
 #include <cstring>
 #include <new>
+
+#include "formats/png_decode.h"
+#include "formats/stb_memory.h"
+
+// stb_image_write's writer to memory, which its header declares only with its code.
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes,
+                                                int x, int y, int n, int* out_len);
 
 namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-// stb_image's reads, from the open file at a position of their own.
-struct Reader {
-    FileStream* stream;
-    std::uint64_t size;
-    std::uint64_t at = 0;
-};
-
-int read_piece(void* user, char* bytes, int count) {
-    auto* reader = static_cast<Reader*>(user);
-    const std::uint64_t left = reader->size - std::min(reader->at, reader->size);
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, count));
-    const std::size_t got = stream_read(*reader->stream, reader->at, bytes, wanted);
-    reader->at += got;
-    return static_cast<int>(got);
-}
-
-void skip_piece(void* user, int count) { static_cast<Reader*>(user)->at += count; }
-
-int at_end(void* user) {
-    const auto* reader = static_cast<Reader*>(user);
-    return reader->at >= reader->size ? 1 : 0;
-}
-
-constexpr stbi_io_callbacks kCallbacks = {read_piece, skip_piece, at_end};
-
-void append(void* context, void* data, int size) {
-    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
-    const auto* from = static_cast<const unsigned char*>(data);
-    bytes->insert(bytes->end(), from, from + size);
-}
-
 std::uint32_t big_endian(const unsigned char* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
            static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
-}
-
-// Whether every chunk the file declares fits in what is left of it. stb_image sets aside a
-// chunk's declared length before it reads the chunk, so a tiny file that declares a 2 GiB
-// chunk would cost 2 GiB; past this check, it costs no more than the file's own size.
-bool chunks_fit(FileStream& stream, std::uint64_t size) {
-    constexpr std::uint64_t kChunkFrame = 12;  // length, type and CRC
-    for (std::uint64_t at = 8; at + kChunkFrame <= size;) {
-        unsigned char frame[8];
-        if (stream_read(stream, at, frame, sizeof frame) != sizeof frame) return false;
-        const std::uint64_t length = big_endian(frame);
-        if (length > size - at - kChunkFrame) return false;
-        if (std::memcmp(frame + 4, "IEND", 4) == 0) return true;
-        at += kChunkFrame + length;
-    }
-    return true;  // what is left is too short for a chunk: stb_image finds it damaged
 }
 
 }  // namespace
@@ -85,40 +43,29 @@ std::optional<PngSize> read_png_size(FileStream& stream, std::uint64_t size) {
 
 std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size, const PngSize& expected) {
     const std::optional<PngSize> declared = read_png_size(stream, size);
-    if (!declared || declared->width != expected.width || declared->height != expected.height ||
-        !chunks_fit(stream, size)) {
+    if (!declared || declared->width != expected.width || declared->height != expected.height) {
         return std::nullopt;
     }
-    Reader reader{&stream, size};
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* texels = stbi_load_from_callbacks(&kCallbacks, &reader, &width, &height, &channels, 4);
-    if (texels == nullptr) {
-        const char* reason = stbi_failure_reason();
-        if (reason != nullptr && std::strcmp(reason, "outofmem") == 0) throw std::bad_alloc();
-        return std::nullopt;
-    }
-    RgbaImage image;
-    image.width = expected.width;
-    image.height = expected.height;
-    try {
-        image.texels.assign(texels, texels + std::size_t{4} * image.width * image.height);
-    } catch (...) {
-        stbi_image_free(texels);
-        throw;
-    }
-    stbi_image_free(texels);
-    return image;
+    PngChunks chunks;
+    if (walk_png_chunks(stream, size, chunks) != PngWalk::Read) return std::nullopt;
+    return decode_png(chunks);
 }
 
-std::vector<unsigned char> png_bytes(const RgbaImage& image) {
-    std::vector<unsigned char> bytes;
-    const int stride = static_cast<int>(4 * image.width);
-    if (stbi_write_png_to_func(append, &bytes, static_cast<int>(image.width),
-                               static_cast<int>(image.height), 4, image.texels.data(),
-                               stride) == 0) {
-        throw std::bad_alloc();  // stb_image_write fails only when memory runs out
-    }
-    return bytes;
+PngBytes::~PngBytes() { stb_release(bytes_); }
+
+PngBytes png_bytes(const RgbaImage& image) {
+    // Its filtered rows, their compressed copy while it grows, and the file: a few times
+    // the rows, however badly they compress.
+    const std::uint64_t rows = (std::uint64_t{4} * image.width + 1) * image.height;
+    constexpr std::uint64_t kFixed = std::uint64_t{16} << 20;
+    const StbBudget budget(5 * rows + kFixed);
+    int length = 0;
+    unsigned char* bytes = stbi_write_png_to_mem(
+        image.texels.data(), static_cast<int>(4 * image.width), static_cast<int>(image.width),
+        static_cast<int>(image.height), 4, &length);
+    if (bytes == nullptr) throw std::bad_alloc();  // it fails only when memory runs out
+    // Kept past the budget, whose end releases what stb still holds: the file is the
+    // caller's now.
+    return PngBytes(static_cast<unsigned char*>(stb_adopt(bytes)),
+                    static_cast<std::size_t>(length));
 }

@@ -8,8 +8,9 @@
 #include "formats/rgba_image.h"
 #include "platform/file_stream.h"
 
-// PNG files through stb_image and stb_image_write: read from an open file in pieces, never
-// whole, and written to memory, so the transfer writes them as it writes any image.
+// PNG files: read from an open file chunk by chunk, every chunk checked before anything is
+// decoded (png_chunks.h), inflated by stb_image's zlib; written by stb_image_write to
+// memory, so the transfer writes them as it writes any image.
 
 // The PNG signature, which marks a file that Compile reads as a PNG whatever its name.
 [[nodiscard]] bool has_png_signature(const unsigned char* bytes, std::size_t count);
@@ -25,10 +26,32 @@ struct PngSize {
 
 // The picture as 8-bit RGBA, whatever the file stores (16-bit, palette, grey, interlaced).
 // Pictures of another width or height than `expected`, the largest decoded, are never
-// decoded, nor is a file with a chunk longer than the file. Nothing for a damaged file;
-// memory running out throws std::bad_alloc.
+// decoded. Nothing for a damaged file, or for one whose reads failed (the stream is then
+// failed); memory running out throws std::bad_alloc.
 [[nodiscard]] std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size,
                                                 const PngSize& expected);
 
+// An 8-bit RGBA PNG file in the memory that stb_image_write made it in, so that it is never
+// copied.
+class PngBytes {
+public:
+    PngBytes(unsigned char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    ~PngBytes();
+    PngBytes(PngBytes&& other) noexcept : bytes_(other.bytes_), size_(other.size_) {
+        other.bytes_ = nullptr;
+    }
+    PngBytes(const PngBytes&) = delete;
+    PngBytes& operator=(const PngBytes&) = delete;
+    PngBytes& operator=(PngBytes&&) = delete;
+    [[nodiscard]] const unsigned char* data() const { return bytes_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] const unsigned char* begin() const { return bytes_; }
+    [[nodiscard]] const unsigned char* end() const { return bytes_ + size_; }
+
+private:
+    unsigned char* bytes_;
+    std::size_t size_;
+};
+
 // An 8-bit RGBA PNG of the picture, with no gamma, colour profile or sRGB chunk.
-[[nodiscard]] std::vector<unsigned char> png_bytes(const RgbaImage& image);
+[[nodiscard]] PngBytes png_bytes(const RgbaImage& image);

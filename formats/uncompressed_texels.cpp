@@ -1,5 +1,8 @@
 #include "formats/uncompressed_texels.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr int kNoAlpha = -1;
@@ -39,17 +42,27 @@ RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width, std::u
     return picture;
 }
 
-std::vector<unsigned char> uncompressed_bytes(TextureFormat format, const RgbaImage& picture) {
+std::vector<unsigned char> uncompressed_bytes(TextureFormat format, RgbaImage&& picture) {
     const TexelLayout layout = texel_layout(format);
-    std::vector<unsigned char> bytes(layout.size * picture.width * picture.height);
-    for_each_texel(layout, picture.width, picture.height, [&](std::size_t from, std::size_t to) {
-        const unsigned char* texel = &picture.texels[from];
-        unsigned char* stored = &bytes[to];
+    std::vector<unsigned char> bytes = std::move(picture.texels);
+    const std::size_t row = std::size_t{4} * picture.width;
+    for (std::uint32_t y = 0; y < picture.height / 2; ++y) {  // turned over
+        std::swap_ranges(&bytes[row * y], &bytes[row * y] + row,
+                         &bytes[row * (picture.height - 1 - y)]);
+    }
+    // A stored texel is at most as long as a picture's, so writing forward never overtakes
+    // the texels still to be read.
+    const std::size_t texels = std::size_t{picture.width} * picture.height;
+    for (std::size_t i = 0; i < texels; ++i) {
+        const std::array<unsigned char, 4> texel{bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2],
+                                                 bytes[4 * i + 3]};
+        unsigned char* stored = &bytes[layout.size * i];
         stored[layout.red] = texel[0];
         stored[layout.green] = texel[1];
         stored[layout.blue] = texel[2];
         if (layout.alpha != kNoAlpha) stored[layout.alpha] = texel[3];
-    });
+    }
+    bytes.resize(layout.size * texels);
     return bytes;
 }
 

@@ -24,8 +24,9 @@ struct TexelLayout {
 [[nodiscard]] RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width,
                                              std::uint32_t height,
                                              const std::vector<unsigned char>& bytes);
+// The IGB file's bytes, made in the picture's own memory, which it takes.
 [[nodiscard]] std::vector<unsigned char> uncompressed_bytes(TextureFormat format,
-                                                            const RgbaImage& picture);
+                                                            RgbaImage&& picture);
 
 // Whether every texel of the picture has alpha 255.
 [[nodiscard]] bool opaque(const RgbaImage& picture);

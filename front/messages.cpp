@@ -151,6 +151,8 @@ std::string field_list_advice(const TableFault& fault, const std::string& igb) {
             return line + "no space after its last field";
         case FieldListCause::TextAfterDot:
             return line + "text after its final dot";
+        case FieldListCause::SpaceAfterImageName:
+            return line + "a space after its image name";
         case FieldListCause::LineTooLong:
             return "Line " + std::to_string(fault.line_number) +
                    " of Texmonger.cfg is longer than 64 KiB; each line is an IGB name, one space "
@@ -328,7 +330,8 @@ std::string table_fault_summary(const TableFault& fault, const std::string& igb)
         case TableFaultKind::Keyword:
             return std::string(kImproperlySetUp);
         case TableFaultKind::FieldList:
-            return fault.field_list_cause == FieldListCause::LineTooLong
+            return fault.field_list_cause == FieldListCause::LineTooLong ||
+                           fault.field_list_cause == FieldListCause::SpaceAfterImageName
                        ? std::string(kImproperlyConfigured) + ": " + field_list_advice(fault, igb)
                        : std::string(kImproperlyConfigured);
         case TableFaultKind::OneOffset:
@@ -398,7 +401,10 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
         case TransferFaultKind::Interrupted:
             break;
     }
-    if (fault.igb_partly_patched) {
+    if (fault.igb_partly_patched && fault.undo_kept) {
+        print_line(out, fault.igb + " may be partly patched; its old bytes are kept in " +
+                            fault.igb + ".texmonger-undo, and the next run on it puts them back");
+    } else if (fault.igb_partly_patched) {
         print_line(out, fault.igb + " may be partly patched; restore it from your backup");
     }
     if (fault.image_partly_written) {
@@ -406,29 +412,9 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
     }
 }
 
-void print_palette_shortfall(std::ostream& out, const std::string& igb, const std::string& image,
-                             std::uint64_t colours, std::uint64_t texels) {
-    print_line(out, "");
-    print_line(out, "Warning: " + image + " has " + std::to_string(colours) + " colours that " +
-                        igb + "'s palette cannot hold; " + std::to_string(texels) +
-                        " texels took the nearest palette colour");
-}
-
-void print_transparent_colours_warning(std::ostream& out, const std::string& igb,
-                                       const std::string& image) {
-    print_line(out, "");
-    print_line(out, "Warning: every transparent texel of " + image + " is black, but " + igb +
-                        "'s were not; an image editor may have dropped their colours");
-}
-
-void print_palette_warning(std::ostream& out, const std::string& igb, const std::string& image) {
-    print_line(out, "");
-    print_line(out, "Warning: every colour of " + image + "'s palette has alpha 255, but " + igb +
-                        "'s palette had other alpha values; an image editor may have dropped them");
-}
-
 void print_backup_kept(std::ostream& out, const std::string& image, const std::string& backup) {
-    print_line(out, image + "'s old copy is kept as " + backup);
+    // In pieces: it follows the last write, where nothing allocates.
+    out << image << "'s old copy is kept as " << backup << '\n' << std::flush;
 }
 
 void print_waiting(std::ostream& out, const std::string& name) {
@@ -439,23 +425,15 @@ void print_stopped(const char* what) {
     // std::cout, as every other text: on a Windows console it is the one that shows names
     // right. When it cannot take the line (memory ran out before it had a buffer), stdout
     // can, from its own.
-    std::cout << "Texmonger stopped: " << what << '\n' << std::flush;
+    static const char* const kAdvice = "Free some memory (close other programs) and run it again";
+    std::cout << "Texmonger stopped: " << what << '\n' << kAdvice << '\n' << std::flush;
     if (!std::cout) {
         std::cout.clear();
         std::fputs("Texmonger stopped: ", stdout);
         std::fputs(what, stdout);
         std::fputs("\n", stdout);
+        std::fputs(kAdvice, stdout);
+        std::fputs("\n", stdout);
         std::fflush(stdout);
     }
-}
-
-void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,
-                        const std::string& image) {
-    print_line(out, "");
-    if (mode == RunMode::Decompile) {
-        print_line(out, "Decompiled " + igb + " to " + image);
-    } else {
-        print_line(out, "Compiled " + igb + " with " + image);
-    }
-    print_line(out, "");
 }

@@ -28,14 +28,6 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
 // A table fault as one line, for reports that list many lines.
 [[nodiscard]] std::string table_fault_summary(const TableFault& fault, const std::string& igb);
 void print_transfer_fault(std::ostream& out, const TransferFault& fault);
-// Before the report of a ps2 Compile whose image's palette lost its alpha values.
-void print_palette_warning(std::ostream& out, const std::string& igb, const std::string& image);
-// Compile from PNG: a ps2 picture with colours that the palette had no room for, and a ragb
-// picture whose editor may have cleared the colours under alpha 0.
-void print_palette_shortfall(std::ostream& out, const std::string& igb, const std::string& image,
-                             std::uint64_t colours, std::uint64_t texels);
-void print_transparent_colours_warning(std::ostream& out, const std::string& igb,
-                                       const std::string& image);
 // After a Decompile whose old image's copy could not be deleted (Windows).
 void print_backup_kept(std::ostream& out, const std::string& image, const std::string& backup);
 // While another program holds a file of the run.
@@ -43,5 +35,3 @@ void print_waiting(std::ostream& out, const std::string& name);
 // A run that an unexpected error (such as memory running out) stopped. Written through C's
 // stdio without allocating, since std::cout itself may be what could not be set up.
 void print_stopped(const char* what);
-void print_final_report(std::ostream& out, RunMode mode, const std::string& igb,
-                        const std::string& image);

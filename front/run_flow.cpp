@@ -4,9 +4,10 @@
 
 #include "front/dialogue.h"
 #include "front/end_of_run.h"
-#include "front/format_messages.h"
 #include "front/messages.h"
 #include "front/mode_switch.h"
+#include "front/recovery_notice.h"
+#include "front/run_report.h"
 #include "platform/interrupts.h"
 #include "table/texture_table.h"
 #include "transfer/argb.h"
@@ -14,6 +15,7 @@
 #include "transfer/dxt.h"
 #include "transfer/png.h"
 #include "transfer/ps2.h"
+#include "transfer/undo_file.h"
 #include "transfer/wait_for_file.h"
 
 namespace {
@@ -36,10 +38,12 @@ void finish(const RunConsole& console, bool interactive) {
 
 TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValues& run) {
     const bool decompile = mode == RunMode::Decompile;
-    if (decompile ? names_a_png(run.image) : holds_a_png(run.image)) {
+    TransferOutcome unreadable;
+    if (decompile ? names_a_png(run.image) : holds_a_png(run.image, unreadable.fault)) {
         return decompile ? decompile_png(entry, run.igb, run.image)
                          : compile_png(entry, run.igb, run.image);
     }
+    if (unreadable.fault) return unreadable;
     switch (entry.format) {
         case TextureFormat::Ps2:
             return decompile ? decompile_ps2(entry, run.igb, run.image)
@@ -89,6 +93,15 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         run.igb = arguments[count - 2];
         run.image = arguments[count - 1];
     }
+    g_notices = &console.out;
+    call_while_waiting(announce_wait);
+    // Before anything else touches the IGB file: a stopped Compile's old bytes go back.
+    std::optional<TransferFault> recovery_fault;
+    const Recovery recovery = recover_igb(run.igb, recovery_fault);
+    if (!print_recovery(console.out, run.igb, recovery, recovery_fault)) {
+        finish(console, run.interactive);
+        return;
+    }
     ParsedEntry parsed = load_texture_entry(table, run.igb, run.image);
     if (parsed.fault) {
         // Two arguments make the first both the switch and the IGB name.
@@ -98,26 +111,13 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         return;
     }
     const RunMode mode = run_mode_of(run.mode_switch);
-    g_notices = &console.out;
-    call_while_waiting(announce_wait);
+    const RunReport report = prepare_report(mode, run.igb, run.image);
     const TransferOutcome outcome = transfer(parsed.entry, mode, run);
-    if (outcome.palette_alpha_dropped) {
-        print_palette_warning(console.out, run.igb, run.image);
-    }
-    if (outcome.colours_not_held != 0) {
-        print_palette_shortfall(console.out, run.igb, run.image, outcome.colours_not_held,
-                                outcome.texels_nearest);
-    }
-    if (outcome.alpha_dropped) {
-        print_alpha_dropped_warning(console.out, run.igb, run.image);
-    }
-    if (outcome.transparent_colours_dropped) {
-        print_transparent_colours_warning(console.out, run.igb, run.image);
-    }
+    print_warnings(console.out, report, outcome);
     if (outcome.fault) {
         print_transfer_fault(console.out, *outcome.fault);
     } else {
-        print_final_report(console.out, mode, run.igb, run.image);
+        print_final_report(console.out, report);
         if (!outcome.kept_backup.empty()) {
             print_backup_kept(console.out, run.image, outcome.kept_backup);
         }

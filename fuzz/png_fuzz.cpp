@@ -1,13 +1,19 @@
 // Feeds arbitrary bytes to Compile's PNG path as a file: the header's size, the decode of a
-// picture of up to 64 x 64 texels, and what a Compile makes of it for every kind. It must
-// end in a picture or a refusal, never a crash, hang or leak.
+// picture of up to 64 x 64 texels, and what a Compile makes of it for every kind; then the
+// same bytes with their checksums mended. It must end in a picture or a refusal, never a
+// crash, hang or leak.
+#include <stb_image.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "formats/png_chunks.h"
 #include "formats/png_file.h"
 #include "formats/png_texels.h"
 #include "formats/uncompressed_texels.h"
@@ -40,14 +46,59 @@ void compile_picture(const RgbaImage& picture) {
     (void)opaque(picture);
     for (TextureFormat format : {TextureFormat::Ragb, TextureFormat::Bgra, TextureFormat::Bgr}) {
         (void)uncompressed_picture(format, picture.width, picture.height,
-                                   uncompressed_bytes(format, picture));
+                                   uncompressed_bytes(format, RgbaImage(picture)));
     }
     (void)png_bytes(picture);
 }
 
-}  // namespace
+std::uint32_t big_endian(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+           static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+void put_big_endian(unsigned char* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+}
+
+// The input with its zlib checksum and every chunk's CRC made right, so that mutations reach
+// the inflate, the filters and the texels behind those checks.
+std::vector<unsigned char> mended(const std::uint8_t* data, std::size_t size) {
+    std::vector<unsigned char> file(data, data + size);
+    std::vector<std::size_t> chunks;  // where each whole chunk starts
+    std::vector<unsigned char> stream;
+    std::vector<std::size_t> stream_at;  // each stream byte's place in the file
+    for (std::size_t at = 8; at + 12 <= size;) {
+        const std::uint32_t length = big_endian(&file[at]);
+        if (length > size - at - 12) break;
+        chunks.push_back(at);
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
+            for (std::size_t i = 0; i < length; ++i) {
+                stream.push_back(file[at + 8 + i]);
+                stream_at.push_back(at + 8 + i);
+            }
+        }
+        at += 12 + length;
+    }
+    static std::vector<char> inflated(std::size_t{1} << 20);
+    if (stream.size() >= 6) {
+        const int got = stbi_zlib_decode_buffer(inflated.data(), static_cast<int>(inflated.size()),
+                                                reinterpret_cast<const char*>(stream.data()),
+                                                static_cast<int>(stream.size()));
+        if (got >= 0) {
+            unsigned char sum[4];
+            put_big_endian(sum, zlib_adler32(reinterpret_cast<unsigned char*>(inflated.data()),
+                                             static_cast<std::uint64_t>(got)));
+            for (int i = 0; i < 4; ++i) file[stream_at[stream.size() - 4 + i]] = sum[i];
+        }
+    }
+    for (const std::size_t at : chunks) {
+        const std::uint32_t length = big_endian(&file[at]);
+        put_big_endian(&file[at + 8 + length], png_crc(&file[at + 4], length + 4));
+    }
+    return file;
+}
+
+void read_input(const std::uint8_t* data, std::size_t size) {
     FileStream out = create_for_patching(input_file() + ".new");
     if (out.failed) {
         (void)unlink((input_file() + ".new").c_str());
@@ -65,5 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)close_stream(in);
     (void)unlink((input_file() + ".new").c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    read_input(data, size);
+    const std::vector<unsigned char> file = mended(data, size);
+    read_input(file.data(), file.size());
     return 0;
 }

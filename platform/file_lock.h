@@ -11,6 +11,7 @@ enum class LockKind { Shared, Exclusive };
 enum class LockResult {
     Granted,  // held now, or the file system keeps no locks: go on
     Busy,     // another program holds a lock that this one would conflict with
+    Failed,   // the system could not take it: the stream's `error` says why
 };
 
 // Takes the lock without waiting (flock, or LockFileEx).

@@ -10,8 +10,12 @@ LockResult try_lock(FileStream& stream, LockKind kind) {
     do {
         result = flock(static_cast<int>(stream.handle), operation);
     } while (result != 0 && errno == EINTR);
-    // Any other failure (a file system without locks) leaves the run as it was before locks.
-    return result != 0 && errno == EWOULDBLOCK ? LockResult::Busy : LockResult::Granted;
+    if (result == 0) return LockResult::Granted;
+    if (errno == EWOULDBLOCK) return LockResult::Busy;
+    // A file system that keeps no locks leaves the run as it was before locks.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return LockResult::Granted;
+    stream.error = errno;
+    return LockResult::Failed;
 }
 
 bool is_in_use_error(int /*error*/) { return false; }

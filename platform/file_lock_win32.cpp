@@ -10,7 +10,12 @@ LockResult try_lock(FileStream& stream, LockKind kind) {
     const HANDLE handle =
         reinterpret_cast<HANDLE>(stream.handle);  // NOLINT(performance-no-int-to-ptr)
     if (LockFileEx(handle, flags, 0, MAXDWORD, MAXDWORD, &whole)) return LockResult::Granted;
-    return GetLastError() == ERROR_LOCK_VIOLATION ? LockResult::Busy : LockResult::Granted;
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION) return LockResult::Busy;
+    // A file system that keeps no locks leaves the run as it was before locks.
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return LockResult::Granted;
+    stream.error = static_cast<int>(error);
+    return LockResult::Failed;
 }
 
 bool is_in_use_error(int error) {

@@ -33,8 +33,9 @@ struct FileStream {
 // replacing it keeps them.
 [[nodiscard]] FileStream create_beside(const std::string& target, std::string& temp_name);
 
-// The byte length of an open regular file; false for anything else.
-[[nodiscard]] bool regular_file_size(const FileStream& stream, std::uint64_t& size);
+// The byte length of an open regular file; false for anything else. A stat that fails
+// fails the stream with its code; a file of another kind leaves it as it was.
+[[nodiscard]] bool regular_file_size(FileStream& stream, std::uint64_t& size);
 
 // Reads up to `count` bytes at `position`; fewer only at the end of the file or on failure.
 [[nodiscard]] std::size_t stream_read(FileStream& stream, std::uint64_t position, void* bytes,
@@ -54,12 +55,13 @@ struct ByteRange {
 [[nodiscard]] bool reserve_ranges(FileStream& stream, std::uint64_t old_length,
                                   const std::vector<ByteRange>& ranges);
 // Cuts or extends the file to `length`. Tried even on a failed stream, since it undoes a
-// growth after a failure.
+// growth after a failure; a stream with no failure code yet takes this one's.
 [[nodiscard]] bool set_length(FileStream& stream, std::uint64_t length);
 // Puts what was written on the disk (fsync, FlushFileBuffers) before it is reported done.
 // A failure is a write fault, and fails the stream.
 [[nodiscard]] bool flush_stream(FileStream& stream);
-// Closes the file; false when the close, or anything before it, failed.
+// Closes the file; false when the close, or anything before it, failed. A failed close
+// leaves its code in `error` when nothing before it had failed.
 [[nodiscard]] bool close_stream(FileStream& stream);
 
 // The system's own words for a failure's `error` code, as one line; empty for 0.

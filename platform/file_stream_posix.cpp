@@ -108,11 +108,14 @@ FileStream create_beside(const std::string& target, std::string& temp_name) {
     return stream_from(fd);
 }
 
-bool regular_file_size(const FileStream& stream, std::uint64_t& size) {
+bool regular_file_size(FileStream& stream, std::uint64_t& size) {
     struct stat info {};
-    if (stream.failed || fstat(fd_of(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (stream.failed) return false;
+    if (fstat(fd_of(stream), &info) != 0) {
+        fail(stream, errno);
         return false;
     }
+    if (!S_ISREG(info.st_mode)) return false;
     size = static_cast<std::uint64_t>(info.st_size);
     return true;
 }
@@ -195,7 +198,10 @@ bool reserve_ranges(FileStream& stream, std::uint64_t /*old_length*/,
 }
 
 bool set_length(FileStream& stream, std::uint64_t length) {
-    return stream.handle >= 0 && ftruncate(fd_of(stream), static_cast<off_t>(length)) == 0;
+    if (stream.handle < 0) return false;
+    if (ftruncate(fd_of(stream), static_cast<off_t>(length)) == 0) return true;
+    if (stream.error == 0) stream.error = errno;
+    return false;
 }
 
 bool flush_stream(FileStream& stream) {
@@ -210,6 +216,7 @@ bool close_stream(FileStream& stream) {
         return false;
     }
     const bool closed = close(fd_of(stream)) == 0;
+    if (!closed && !stream.failed) stream.error = errno;
     const bool ok = closed && !stream.failed;
     stream.handle = -1;
     stream.failed = true;

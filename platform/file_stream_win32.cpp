@@ -94,15 +94,16 @@ FileStream create_beside(const std::string& target, std::string& temp_name) {
     return stream_from(INVALID_HANDLE_VALUE);
 }
 
-bool regular_file_size(const FileStream& stream, std::uint64_t& size) {
+bool regular_file_size(FileStream& stream, std::uint64_t& size) {
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER length{};
-    if (stream.failed || GetFileType(handle_of(stream)) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(handle_of(stream), &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+    if (stream.failed || GetFileType(handle_of(stream)) != FILE_TYPE_DISK) return false;
+    if (!GetFileInformationByHandle(handle_of(stream), &info) ||
         !GetFileSizeEx(handle_of(stream), &length)) {
+        fail(stream, GetLastError());
         return false;
     }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     size = static_cast<std::uint64_t>(length.QuadPart);
     return true;
 }
@@ -165,6 +166,7 @@ bool set_length(FileStream& stream, std::uint64_t length) {
     target.QuadPart = static_cast<LONGLONG>(length);
     const bool ok = SetFilePointerEx(handle_of(stream), target, nullptr, FILE_BEGIN) &&
                     SetEndOfFile(handle_of(stream));
+    if (!ok && stream.error == 0) stream.error = static_cast<int>(GetLastError());
     stream.position = length;
     return ok;
 }
@@ -179,6 +181,7 @@ bool flush_stream(FileStream& stream) {
 bool close_stream(FileStream& stream) {
     if (stream.handle == -1) return false;
     const bool closed = CloseHandle(handle_of(stream)) != 0;
+    if (!closed && !stream.failed) stream.error = static_cast<int>(GetLastError());
     const bool ok = closed && !stream.failed;
     stream.handle = -1;
     stream.failed = true;

@@ -6,6 +6,7 @@ bool finish_beside(FileStream& file, const std::string& temp_name, const std::st
     if (keep && closed && replace_file(temp_name, target, notes)) {
         return true;
     }
+    if (keep && !closed && notes != nullptr) notes->error = file.error;
     remove_file(temp_name);
     return false;
 }

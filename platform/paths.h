@@ -34,6 +34,8 @@ struct ReplaceNotes {
     bool refused = false;
     // Windows: the old file's backup, which could not be deleted afterwards.
     std::string kept_backup;
+    // The system's code for a failed close or move, where it gave one.
+    int error = 0;
 };
 
 // Moves a finished file onto `target`, replacing the file there; on failure the file at
@@ -50,6 +52,6 @@ void remove_file(const std::string& name);
                                  ReplaceNotes* notes = nullptr);
 
 // Makes a rename in the folder of `name` last through a power cut, where the system needs
-// that (POSIX: the folder is flushed). Best effort: a folder that cannot be flushed is
-// no fault, since the file itself is complete and in place.
+// that (POSIX: the folder is flushed). It allocates nothing. Best effort: a folder that
+// cannot be flushed is no fault, since the file itself is complete and in place.
 void flush_folder_of(const std::string& name);

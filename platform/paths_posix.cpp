@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 std::string folder_part(const std::string& name) {
@@ -63,13 +64,22 @@ bool same_file(const std::string& first, const std::string& second) {
 
 bool replace_file(const std::string& finished, const std::string& target, ReplaceNotes* notes) {
     const bool moved = std::rename(finished.c_str(), target.c_str()) == 0;
-    if (notes != nullptr) notes->refused = !moved && (errno == EACCES || errno == EPERM);
+    if (notes != nullptr && !moved) {
+        notes->refused = errno == EACCES || errno == EPERM;
+        notes->error = errno;
+    }
     return moved;
 }
 
 void flush_folder_of(const std::string& name) {
-    const std::string folder = folder_part(name);
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Into a buffer of its own: this comes after a run's last write, where nothing allocates.
+    char folder[PATH_MAX];
+    const std::size_t slash = name.rfind('/');
+    const std::size_t length = slash == std::string::npos ? 0 : slash + 1;
+    if (length >= sizeof folder) return;
+    name.copy(folder, length);
+    folder[length] = '\0';
+    const int fd = open(length == 0 ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)fsync(fd);
     close(fd);

@@ -179,10 +179,14 @@ bool replace_file(const std::string& finished, const std::string& target, Replac
     // Access denied is retried as the mark of a scanner holding the file (busy_retry.h).
     const std::wstring wide_target = wide_name(target);
     const std::wstring wide_finished = wide_name(finished);
+    unsigned long last_error = 0;
     if (GetFileAttributesW(wide_target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        return retry_while_busy([&] {
-            return error_unless(MoveFileExW(wide_finished.c_str(), wide_target.c_str(), 0));
+        const bool moved = retry_while_busy([&] {
+            last_error = error_unless(MoveFileExW(wide_finished.c_str(), wide_target.c_str(), 0));
+            return last_error;
         });
+        if (!moved && notes != nullptr) notes->error = static_cast<int>(last_error);
+        return moved;
     }
     // ReplaceFileW keeps the old image's attributes and permissions. Through a backup name,
     // a replace that fails halfway never loses the old image: it is moved back before any
@@ -195,8 +199,10 @@ bool replace_file(const std::string& finished, const std::string& target, Replac
         }
         const DWORD error = GetLastError();
         restore_from_backup(wide_target, backup);
+        last_error = error;
         return error;
     });
+    if (!replaced && notes != nullptr) notes->error = static_cast<int>(last_error);
     WIN32_FILE_ATTRIBUTE_DATA left{};
     const bool backup_left =
         GetFileAttributesExW(backup.c_str(), GetFileExInfoStandard, &left) != 0;

@@ -40,11 +40,12 @@ enum class KeywordCause {
 
 // FieldList: where the parse stalled.
 enum class FieldListCause {
-    TwoSpaces,      // two spaces in a row
-    NoSpaceAtEnd,   // the last field has no space after it
-    TextAfterDot,   // the final dot has text after it
-    TooManyFields,  // more than 99
-    LineTooLong,    // the line passes 64 KiB: reading stopped there
+    TwoSpaces,            // two spaces in a row
+    NoSpaceAtEnd,         // the last field has no space after it
+    TextAfterDot,         // the final dot has text after it
+    TooManyFields,        // more than 99
+    LineTooLong,          // the line passes 64 KiB: reading stopped there
+    SpaceAfterImageName,  // ". NAME" with a space after NAME
 };
 
 // What Texmonger.cfg holds that comes near the IGB name: the likely mistake behind NotFound.

@@ -289,6 +289,14 @@ std::string_view take_image_name(std::string_view& fields) {
     return image;
 }
 
+// A field list that ends ". NAME " (spaces after the image name, which a name cannot hold).
+bool space_after_image_name(std::string_view fields) {
+    const std::size_t last = fields.find_last_not_of(' ');
+    if (last == std::string_view::npos || last + 1 == fields.size()) return false;
+    std::string_view trimmed = fields.substr(0, last + 1);
+    return !take_image_name(trimmed).empty();
+}
+
 std::string_view image_name_of(std::string_view rest) {
     const std::size_t space = rest.find(' ');
     if (space == std::string_view::npos) return {};
@@ -386,6 +394,11 @@ ParsedEntry parse_texture_line(std::string_view rest) {
         return parsed;
     }
     std::string_view fields = keyword.fields;
+    if (space_after_image_name(fields)) {
+        parsed.fault = table_fault(TableFaultKind::FieldList);
+        parsed.fault->field_list_cause = FieldListCause::SpaceAfterImageName;
+        return parsed;
+    }
     parsed.image_name = std::string(take_image_name(fields));
     if (keyword.format == TextureFormat::Ps2) {
         parsed.entry = parse_ps2_fields(fields, &parsed.fault);

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "front/recovery_notice.h"
 #include "platform/paths.h"
 #include "table/texture_table.h"
 #include "templates/template_messages.h"
@@ -75,6 +77,9 @@ int check_alone(const CheckedLine& line, std::ostream& out) {
             "note: " + line.igb + " is not here, so no range is checked against it");
         return problems;
     }
+    std::optional<TransferFault> fault;
+    const Recovery recovery = recover_igb(line.igb, fault);
+    if (!print_recovery(out, line.igb, recovery, fault)) return problems + 1;
     FileStream igb = open_for_reading(line.igb);
     std::uint64_t size = 0;
     const bool sized = regular_file_size(igb, size);
@@ -115,6 +120,8 @@ int check_texture_table(std::ostream& out) {
     TextureTable table = open_texture_table();
     std::vector<CheckedLine> lines;
     std::map<std::string, std::size_t> first_line;  // each IGB name's first line
+    // Each IGB and image name's first line: a later one with both is never found.
+    std::map<std::pair<std::string, std::string>, std::size_t> first_named;
     int problems = 0;
     std::size_t count = 0;
     for (TableLine line; read_entry_line(table, line);) {
@@ -133,6 +140,17 @@ int check_texture_table(std::ostream& out) {
             ++problems;
         }
         first_line.emplace(line.igb, line.number);
+        if (!line.parsed.image_name.empty()) {
+            const auto [named, fresh] =
+                first_named.emplace(std::pair{line.igb, line.parsed.image_name}, line.number);
+            if (!fresh) {
+                print_check_finding(out, line.number,
+                                    "is never used: line " + std::to_string(named->second) +
+                                        " names " + line.parsed.image_name + " for " + line.igb +
+                                        " already");
+                ++problems;
+            }
+        }
         CheckedLine checked{line.number, line.igb, ranges_of(line.parsed.entry)};
         problems += check_alone(checked, out);
         for (const CheckedLine& earlier : lines) {

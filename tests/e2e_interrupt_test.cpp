@@ -11,6 +11,7 @@
 
 #include "e2e_support.h"
 #include "image_bytes.h"
+#include "injected_runs.h"
 #include "png_pictures.h"
 
 namespace e2e {
@@ -52,79 +53,12 @@ bool holds_big(const fs::path& path, const std::string& head) {
     return file.peek() == EOF;
 }
 
-// Sets environment variables for the test's runs, and puts them back afterwards.
-class ScopedEnvironment {
-public:
-    void set(const char* name, const std::string& value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->was_set)
-                setenv(it->name, it->value.c_str(), 1);
-            else
-                unsetenv(it->name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        bool was_set;
-        std::string value;
-    };
-    std::vector<Saved> saved_;
-};
-
 class Interrupt : public ToolTest {
 protected:
     void SetUp() override {
         if (windows_runner()) GTEST_SKIP() << "POSIX signals";
         ToolTest::SetUp();
     }
-};
-
-// Stops a run of the fault-injection build at a chosen read until the test has sent its
-// signal, so that every run is caught at the same point.
-constexpr const char* kNoFaultInjection = "no fault-injection build here (sanitizers)";
-
-// Runs the fault-injection build of Texmonger for as long as `environment` lives; false
-// where there is none.
-bool use_fault_injection(ScopedEnvironment& environment) {
-    const std::string exe = TEXMONGER_FAULT_INJECTION_EXE;
-    if (exe.empty()) return false;
-    environment.set("TEXMONGER_EXE", exe);
-    return true;
-}
-
-class HeldRead {
-public:
-    HeldRead(ScopedEnvironment& environment, const fs::path& folder, const std::string& file,
-             std::uint64_t offset)
-        : sync_(folder.string() + "-sync") {
-        fs::create_directories(sync_);
-        environment.set("TEXMONGER_BLOCK_READ",
-                        file + ":" + std::to_string(offset) + ":" + (sync_ / "go").string());
-    }
-    ~HeldRead() { fs::remove_all(sync_); }
-    // Waits until the run is held at its read, sends the signal, and lets the run go on.
-    bool signal_there(const RunningTool& tool, int signal_number) const {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!fs::exists(sync_ / "go.waiting") && still_running(tool) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(200us);
-        }
-        const bool held = fs::exists(sync_ / "go.waiting");
-        kill(tool.pid, signal_number);
-        std::this_thread::sleep_for(20ms);  // the signal is delivered before the read goes on
-        write_file(sync_ / "go", "");
-        return held;
-    }
-
-private:
-    fs::path sync_;
 };
 
 TEST_F(Interrupt, ADecompileStoppedBySignalLeavesNoTemporaryFileAndKeepsTheOldImage) {
@@ -183,6 +117,91 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
         }
         EXPECT_FALSE(has_temporary_file(listing()));
     }
+}
+
+// A Compile killed outright (SIGKILL, as a crash or a power cut would stop it) halfway
+// through its patch leaves its undo file: the next run of either tool puts the old bytes
+// back, byte for byte, and says so. A damaged undo file is left alone, and so is the IGB.
+TEST_F(Interrupt, ACompileKilledHalfwayIsUndoneByTheNextRun) {
+    if (std::string(TEXMONGER_FAULT_INJECTION_EXE).empty()) GTEST_SKIP() << kNoFaultInjection;
+    constexpr std::size_t kTexels = 8 * kMiB;  // eight pieces of the copy
+    const std::string old_igb = pattern_bytes(kTexels + 3000, 1);
+    const std::string image = test_images::headed(test_images::dds_header("DXT5", 2048, 4096),
+                                                  pattern_bytes(128 + kTexels, 2));
+    write("Texmonger.cfg", "a.igb dxt5 2048 4096 1000 .\n");
+    write("x.dds", image);
+    write("20484096dxt5.dds", test_images::dds_header("DXT5", 2048, 4096));
+    const std::string restored =
+        "\na.igb was left partly patched by a run that was stopped; its old bytes are back\n";
+    // Held at the read of piece 1, 4 and 7: that many pieces were patched when the kill came.
+    const struct {
+        std::uint64_t piece;
+        std::vector<std::string> next_run;
+        std::string next_report;
+    } cases[] = {
+        {1, {"-xdds", "a.igb", "a.dds"}, decompiled("a.igb", "a.dds")},
+        {4, {"a.igb", "x.dds"}, compiled("a.igb", "x.dds")},
+        {7, {"-xdds", "a.igb", "a.dds"}, decompiled("a.igb", "a.dds")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("killed at piece " + std::to_string(c.piece));
+        write("a.igb", old_igb);
+        {
+            ScopedEnvironment environment;
+            (void)use_fault_injection(environment);
+            const HeldRead held(environment, folder_, "x.dds", 128 + c.piece * kMiB + 1);
+            RunningTool tool = start_tool(folder_, {"a.igb", "x.dds"});
+            ASSERT_TRUE(held.signal_there(tool, SIGKILL));
+            int status = 0;
+            EXPECT_EQ(finish_tool(tool, status), "");
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        const std::string left = read("a.igb");
+        EXPECT_NE(left, old_igb);
+        EXPECT_EQ(left.substr(1000, kMiB), image.substr(128, kMiB));  // a mix of old and new
+        EXPECT_EQ(left.substr(1000 + kTexels - kMiB), old_igb.substr(1000 + kTexels - kMiB));
+        ASSERT_TRUE(exists("a.igb.texmonger-undo"));
+        if (c.next_run[0] == "-xdds") {
+            EXPECT_EQ(texmonger(c.next_run).out, restored + c.next_report);
+            EXPECT_EQ(read("a.igb"), old_igb);
+        } else {  // the Compile again, from the old bytes: then wholly new
+            EXPECT_EQ(texmonger(c.next_run).out, restored + c.next_report);
+            EXPECT_EQ(read("a.igb"),
+                      old_igb.substr(0, 1000) + image.substr(128) + old_igb.substr(1000 + kTexels));
+        }
+        EXPECT_FALSE(exists("a.igb.texmonger-undo"));
+        EXPECT_FALSE(has_temporary_file(listing()));
+    }
+    // texmonger-templates --check is a run on the IGB file too.
+    write("a.igb", old_igb);
+    {
+        ScopedEnvironment environment;
+        (void)use_fault_injection(environment);
+        const HeldRead held(environment, folder_, "x.dds", 128 + 2 * kMiB + 1);
+        RunningTool tool = start_tool(folder_, {"a.igb", "x.dds"});
+        ASSERT_TRUE(held.signal_there(tool, SIGKILL));
+        int status = 0;
+        (void)finish_tool(tool, status);
+    }
+    const std::string undo = read("a.igb.texmonger-undo");
+    const std::string mixed = read("a.igb");
+    // Damaged: one byte of the kept bytes changed. Nothing is touched, by either tool.
+    std::string damaged = undo;
+    damaged[undo.size() / 2] ^= 1;
+    write("a.igb.texmonger-undo", damaged);
+    const std::string refusal =
+        "\na.igb.texmonger-undo is damaged; restore a.igb from your backup\n";
+    EXPECT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, refusal);
+    EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out, refusal);
+    EXPECT_EQ(run_tool(folder_, {"--check"}, "", 20, 0, Program::Templates).out,
+              refusal + "Texmonger.cfg: 1 lines checked, 1 problems\n");
+    EXPECT_EQ(read("a.igb"), mixed);
+    EXPECT_EQ(read("a.igb.texmonger-undo"), damaged);
+    write("a.igb.texmonger-undo", undo);
+    EXPECT_EQ(run_tool(folder_, {"--check"}, "", 20, 0, Program::Templates).out,
+              restored + "Texmonger.cfg: 1 lines checked, 0 problems\n");
+    EXPECT_EQ(read("a.igb"), old_igb);
+    EXPECT_FALSE(exists("a.igb.texmonger-undo"));
 }
 
 // Whether the process has `signal_number` ignored, as /proc shows it.
@@ -306,6 +325,14 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
                 EXPECT_EQ(a_bmp, c.new_image);
                 EXPECT_EQ(a_igb, c.new_igb);
             }
+            // A run whose written file is wholly new finished: nothing after its last write
+            // can stop it short of its report.
+            const bool written = c.arguments[0] == "-xdds"
+                                     ? a_bmp == c.new_image && a_bmp != "BM, an older image"
+                                     : a_igb == c.new_igb && a_igb != igb;
+            if (written) {
+                EXPECT_EQ(run.out, c.report);
+            }
             if (::testing::Test::HasFailure()) break;
         }
         EXPECT_GT(stopped, 0);
@@ -340,12 +367,12 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
          "x.dds:1000",
          "\nCould not read x.dds\nInput/output error\n",
          true},
+        // Its first piece was patched already: the undo file puts it back at once.
         {"the image's second piece",
          {"a.igb", "x.dds"},
          "x.dds:1500000",
-         "\nCould not read x.dds\nInput/output error\n"
-         "a.igb may be partly patched; restore it from your backup\n",
-         false},
+         "\nCould not read x.dds\nInput/output error\n",
+         true},
         {"the IGB file on Decompile",
          {"-xdds", "a.igb", "a.dds"},
          "a.igb:2000000",
@@ -401,14 +428,16 @@ TEST_F(Interrupt, AFailedFlushIsAWriteFault) {
         // The new image, then its folder after the rename.
         {{"-xdds", "a.igb", "a.dds"}, 0, 2, decompiled("a.igb", "a.dds"), false},
         {{"-xdds", "a.igb", "a.dds"}, 1, 1, "\nCould not write a.dds\nInput/output error\n", false},
-        // The patched IGB file, before the report.
-        {{"a.igb", "x.dds"}, 0, 1, compiled("a.igb", "x.dds"), true},
+        // The undo file and its folder, the patched IGB file before the report, and the folder
+        // once the undo file is gone.
+        {{"a.igb", "x.dds"}, 0, 4, compiled("a.igb", "x.dds"), true},
         {{"a.igb", "x.dds"},
          1,
          1,
-         "\nCould not write a.igb\nInput/output error\n"
-         "a.igb may be partly patched; restore it from your backup\n",
-         true},
+         "\nCould not write a.igb.texmonger-undo\nInput/output error\n",
+         false},
+        // The IGB file's own flush: its old bytes go back, flushed, and the undo file goes.
+        {{"a.igb", "x.dds"}, 3, 5, "\nCould not write a.igb\nInput/output error\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back() + " failing fsync " + std::to_string(c.fail));
@@ -434,7 +463,8 @@ TEST_F(Interrupt, AFailedFlushIsAWriteFault) {
 }
 
 // A write that puts half its bytes on the disk and then meets a full disk: the half counts
-// as a change, and the grown IGB file is cut back to its old length.
+// as a change, and the grown IGB file is cut back to its old length. Its old bytes stay in
+// the undo file, and the next run puts them back.
 TEST_F(Interrupt, AShortWriteThenAFullDiskSaysWhatItCost) {
     ScopedEnvironment environment;
     if (!use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
@@ -445,11 +475,20 @@ TEST_F(Interrupt, AShortWriteThenAFullDiskSaysWhatItCost) {
     write("x.dds", test_images::dds_header("DXT5", 64, 64) + pattern_bytes(4096, 2));
     EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out,
               "\nCould not write a.igb\nNo space left on device\n"
-              "a.igb may be partly patched; restore it from your backup\n");
+              "a.igb may be partly patched; its old bytes are kept in a.igb.texmonger-undo, and "
+              "the next run on it puts them back\n");
     const std::string after = read("a.igb");
     EXPECT_EQ(after.size(), igb.size());
     EXPECT_EQ(after.substr(0, 2000), igb.substr(0, 2000));
     EXPECT_NE(after, igb);
+    environment.set("TEXMONGER_SHORT_WRITE", "");
+    write("6464dxt5.dds", test_images::dds_header("DXT5", 64, 64));
+    write("a.dds", "");
+    EXPECT_EQ(texmonger({"-xdds", "a.igb", "b.dds"}).out,
+              "\na.igb was left partly patched by a run that was stopped; its old bytes are back\n"
+              "\na.igb holds 3000 bytes, but 6096 are needed\n");
+    EXPECT_EQ(read("a.igb"), igb);
+    EXPECT_FALSE(exists("a.igb.texmonger-undo"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Runs on one file take turns: a Compile holds its IGB file exclusively, a Decompile its IGB
-// file shared, and a run that finds the file held waits for it, up to 10 s, saying so once.
+// Runs on one file take turns: a Compile holds its IGB file exclusively and its image shared,
+// a Decompile its IGB file and template shared (and an image it rewrites in place
+// exclusively), and a run that finds a file held waits for it, up to 10 s, saying so once.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include "e2e_support.h"
 #include "image_bytes.h"
+#include "injected_runs.h"
 
 namespace e2e {
 namespace {
@@ -27,8 +29,8 @@ protected:
     }
     // Holds a lock on a.igb as another program would, until the returned descriptor closes.
     // POSIX flock, which Windows programs under wine do not see.
-    int hold(int operation) const {
-        const int fd = open(path("a.igb").c_str(), O_RDONLY | O_CLOEXEC);  // not the tool's
+    int hold(int operation, const std::string& name = "a.igb") const {
+        const int fd = open(path(name).c_str(), O_RDONLY | O_CLOEXEC);  // not the tool's
         EXPECT_EQ(flock(fd, operation), 0);
         return fd;
     }
@@ -79,6 +81,69 @@ TEST_F(Locks, AFileHeldForLongerThan10sIsGivenUpUnchanged) {
     EXPECT_EQ(run.out, kWaiting + "\na.igb is in use by another program\n");
     EXPECT_GE(waited, 10s);
     EXPECT_EQ(read("a.igb"), igb_);
+}
+
+// What a run reads is held shared while it reads it: a program that rewrites it (holding it
+// exclusively) is waited for, one that reads it too is not.
+TEST_F(Locks, ARunWaitsForAProgramRewritingTheFilesItReads) {
+    if (windows_runner()) GTEST_SKIP() << "POSIX flock";
+    struct ReadCase {
+        std::string held;
+        std::vector<std::string> arguments;
+        std::string report;
+    };
+    const ReadCase cases[] = {
+        {"x.dds", {"a.igb", "x.dds"}, compiled("a.igb", "x.dds")},
+        {"88dxt1.dds", {"-xdds", "a.igb", "a.dds"}, decompiled("a.igb", "a.dds")},
+    };
+    for (const ReadCase& c : cases) {
+        for (const int held : {LOCK_EX, LOCK_SH}) {
+            SCOPED_TRACE(c.held + (held == LOCK_EX ? " exclusive" : " shared"));
+            std::filesystem::remove(path("a.dds"));
+            const int fd = hold(held, c.held);
+            RunningTool tool = start_tool(folder_, c.arguments);
+            std::this_thread::sleep_for(500ms);
+            EXPECT_EQ(still_running(tool), held == LOCK_EX);
+            close(fd);
+            int status = 0;
+            const std::string waiting = "Waiting for " + c.held + ": another program is using it\n";
+            EXPECT_EQ(finish_tool(tool, status), (held == LOCK_EX ? waiting : "") + c.report);
+        }
+    }
+}
+
+// A Compile from one name of an image while a Decompile rewrites it in place through another
+// (hard links): the Compile waits, and takes the new image whole.
+TEST_F(Locks, ACompileWaitsForADecompileRewritingItsImageInPlace) {
+    ScopedEnvironment environment;
+    if (windows_runner() || !use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
+    constexpr std::size_t kBytes = 8 << 20;
+    write("Texmonger.cfg", "x.igb dxt5 4096 2048 0 .\ny.igb dxt5 4096 2048 0 .\n");
+    write("40962048dxt5.dds", test_images::dds_header("DXT5", 4096, 2048));
+    const std::string old_texels = pattern_bytes(kBytes, 5);
+    const std::string new_texels = pattern_bytes(kBytes, 6);
+    write("h1.dds", test_images::dds_header("DXT5", 4096, 2048) + old_texels);
+    std::filesystem::create_hard_link(path("h1.dds"), path("h2.dds"));
+    write("x.igb", new_texels);
+    write("y.igb", std::string(kBytes, '\0'));
+    // The Decompile is held halfway through its read of x.igb, its image half rewritten.
+    const HeldRead held(environment, folder_, "x.igb", kBytes / 2);
+    RunningTool decompile = start_tool(folder_, {"-xdds", "x.igb", "h1.dds"});
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!held.reached() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(held.reached());
+    environment.set("TEXMONGER_BLOCK_READ", "");
+    RunningTool compile = start_tool(folder_, {"y.igb", "h2.dds"});
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(still_running(compile));
+    held.release();
+    int status = 0;
+    EXPECT_EQ(finish_tool(decompile, status), decompiled("x.igb", "h1.dds"));
+    EXPECT_EQ(finish_tool(compile, status),
+              "Waiting for h2.dds: another program is using it\n" + compiled("y.igb", "h2.dds"));
+    EXPECT_TRUE(read("y.igb") == new_texels) << "the Compile read a half-rewritten image";
 }
 
 // Two Compiles of one large texture at once: each finds the other's patch whole or not at all.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
+#include "tests/png_builder.h"
 #include "tests/png_pictures.h"
 
 namespace e2e {
@@ -302,7 +303,7 @@ TEST_F(Png, PicturesTheLineCannotTakeAreRefusedAndChangeNothing) {
         "for g.igb\nSave it at 16 x 16\n";
     const std::string damaged =
         "x.png is a damaged PNG file\nSave it again from your image editor\n";
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    std::vector<std::pair<std::string, std::string>> cases = {
         {png_of({8, 8, std::vector<unsigned char>(std::size_t{8} * 8 * 4, 7)}), wrong_size},
         {good.substr(0, good.size() - 20), damaged},
         {good.substr(0, 40), damaged},
@@ -312,6 +313,10 @@ TEST_F(Png, PicturesTheLineCannotTakeAreRefusedAndChangeNothing) {
         {declared_png(16, 16), damaged},
         {chunk_longer_than_the_file(good), damaged},
     };
+    // Palette indices past PLTE, CRCs, the zlib checksum, an inflate bomb, a short last chunk.
+    for (const test_png::DamagedPng& file : test_png::damaged_pngs(16, 16)) {
+        cases.push_back({std::string(file.file.begin(), file.file.end()), damaged});
+    }
     for (const KindCase& c : kinds()) {
         if (c.width != 16) continue;
         set_up(c);

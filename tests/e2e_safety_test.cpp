@@ -421,15 +421,25 @@ TEST_F(Safety, AFaultAfterTheFirstPatchedByteSaysSo) {
                                        pattern_bytes(128 + 2048 + 512, 2)));
     // Level 0 lies below the file-size limit, level 1 above it.
     const ToolRun run = run_tool(folder_, {"a.igb", "x.dds"}, "", 20, 50000);
+    // The limit keeps its old bytes from going back past it too: the next run puts them back.
     EXPECT_EQ(run.out, "\nCould not write a.igb\n" + too_large() +
-                           "a.igb may be partly patched; restore it from your backup\n");
+                           "a.igb may be partly patched; its old bytes are kept in "
+                           "a.igb.texmonger-undo, and the next run on it puts them back\n");
     const std::string after = read("a.igb");
     EXPECT_EQ(after.size(), igb.size());
     EXPECT_EQ(after.substr(2048), igb.substr(2048));
+    EXPECT_EQ(
+        run_tool(folder_, {"a.igb", "a.igb"})
+            .out.find(
+                "\na.igb was left partly patched by a run that was stopped; its old bytes are "
+                "back\n"),
+        0U);
+    EXPECT_EQ(read("a.igb"), igb);
 }
 
 // A write that stops partway through its first piece, as at a file-size limit (ulimit -f
-// 512) or on a full disk, changed the file already: that is said too.
+// 512) or on a full disk: a Compile meets it in its undo file, before the IGB file changes;
+// an image rewritten in place changed already, and that is said.
 TEST_F(Safety, AShortFirstWriteIsAChange) {
     if (windows_runner()) GTEST_SKIP() << "a POSIX file-size limit";
     constexpr std::uint64_t kLimit = std::uint64_t{512} * 1024;
@@ -438,12 +448,9 @@ TEST_F(Safety, AShortFirstWriteIsAChange) {
     write("Texmonger.cfg", "b.igb ragb 512 512 0 .\n");
     write("x.bmp", test_images::bmp_header(512, 512) + pattern_bytes(1 << 20, 2));
     ToolRun run = run_tool(folder_, {"b.igb", "x.bmp"}, "", 20, kLimit);
-    EXPECT_EQ(run.out, "\nCould not write b.igb\n" + too_large() +
-                           "b.igb may be partly patched; restore it from your backup\n");
-    const std::string after = read("b.igb");
-    EXPECT_EQ(after.size(), igb.size());
-    EXPECT_NE(after.substr(0, kLimit), igb.substr(0, kLimit));
-    EXPECT_EQ(after.substr(kLimit), igb.substr(kLimit));
+    EXPECT_EQ(run.out, "\nCould not write b.igb.texmonger-undo\n" + too_large());
+    EXPECT_EQ(read("b.igb"), igb);
+    EXPECT_FALSE(exists("b.igb.texmonger-undo"));
 
     // An image that other names share is rewritten in place: its old bytes go the same way.
     write("512512.bmp", test_images::bmp_header(512, 512));

@@ -208,6 +208,11 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
         {"game.igb dxt1 8 8 0 .\ngame.igb dxt1 8 8 100 .\n",
          "line 2: only line 1 is used for game.igb when no image name matches; name the images to "
          "use both"},
+        {"game.igb dxt1 8 8 0 . a.dds\ngame.igb dxt1 8 8 100 . a.dds\n",
+         "line 2: is never used: line 1 names a.dds for game.igb already"},
+        {"game.igb dxt1 8 8 0 . a.dds \n",
+         "line 1: CFG file improperly configured: The line for game.igb has a space after its "
+         "image name"},
         {"game.igb dxt1 64 64 0 32 32 100 .\n",
          "line 1: mipmap level 0 (bytes 0 to 2047) and mipmap level 1 (bytes 100 to 611) overlap"},
         {"game.igb ps2 16 16 0 100 .\n",

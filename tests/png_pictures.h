@@ -12,7 +12,7 @@
 namespace test_png {
 
 inline std::string png_of(const RgbaImage& picture) {
-    const std::vector<unsigned char> bytes = png_bytes(picture);
+    const PngBytes bytes = png_bytes(picture);
     return std::string(bytes.begin(), bytes.end());
 }
 

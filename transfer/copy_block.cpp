@@ -10,7 +10,7 @@ namespace {
 
 // A multiple of 4, so a piece never splits a texel. About the size at which reads and
 // writes run at disk speed without every piece touching fresh memory pages.
-constexpr std::size_t kPieceBytes = 1 << 20;
+constexpr std::size_t kPieceBytes = kCopyBufferBytes;
 
 // Page-aligned, as the kernel copies to and from aligned memory several times faster.
 constexpr std::align_val_t kBufferAlignment{4096};

@@ -15,6 +15,9 @@ enum class OnInterrupt { Finish, Stop };
 
 enum class CopyOutcome { Copied, ReadFailed, WriteFailed, Interrupted };
 
+// The bytes that a CopyBuffer holds.
+inline constexpr std::size_t kCopyBufferBytes = std::size_t{1} << 20;
+
 // The one buffer that every copy of a transfer goes through, allocated before the first
 // write so that running out of memory cannot stop a transfer halfway.
 struct CopyBuffer {

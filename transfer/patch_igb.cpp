@@ -2,6 +2,7 @@
 
 #include "platform/interrupts.h"
 #include "platform/paths.h"
+#include "transfer/undo_file.h"
 
 namespace {
 
@@ -30,6 +31,17 @@ struct IgbGrowth {
     ~IgbGrowth() { undo(); }
 };
 
+// The undo file of a patch that an exception (memory running out) ends: it goes when no byte
+// was patched yet, and stays for the next run when some were.
+struct UndoGuard {
+    std::string name;  // made before the first write, as nothing after the last allocates
+    bool armed = false;
+    const CopyRun* run = nullptr;
+    ~UndoGuard() {
+        if (armed && (run == nullptr || run->written == 0)) (void)remove_undo_file(name);
+    }
+};
+
 // The parts of the blocks that lie past the IGB file's end: only they need disk space,
 // and the gaps before them stay holes, as they are never written.
 std::vector<ByteRange> ranges_past(const CheckedTransfer& checked, std::uint64_t old_length) {
@@ -43,16 +55,15 @@ std::vector<ByteRange> ranges_past(const CheckedTransfer& checked, std::uint64_t
     return ranges;
 }
 
-// A file that opens for reading but not for patching is read-only, not missing.
-TransferFault open_fault(const TransferPlan& plan, bool created, int error) {
+}  // namespace
+
+TransferFault igb_open_fault(const TransferPlan& plan, bool created, int error) {
     FileStream reading = created ? FileStream{} : open_for_reading(plan.igb);
     const bool readable = !reading.failed;
     (void)close_stream(reading);
     return fault_of(readable ? TransferFaultKind::CouldNotWrite : TransferFaultKind::CouldNotOpen,
                     plan.igb, error);
 }
-
-}  // namespace
 
 std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer& checked,
                                        CopyBuffer& buffer) {
@@ -73,20 +84,37 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer
         const bool made = created && !target.failed;  // close_stream marks it failed
         (void)close_stream(target);
         if (made) remove_file(plan.igb);
-        return open_fault(plan, created, error);
+        return igb_open_fault(plan, created, error);
     }
     IgbGrowth growth{target, plan.igb, old_length, created};
+    // A file that was here keeps its old bytes beside it until the patch is on the disk, so
+    // that a kill or a power cut halfway can be undone by the next run.
+    const bool kept = !created;
     const std::vector<ByteRange> ranges = ranges_past(checked, old_length);
+    std::vector<ByteRange> patched;
+    for (const Copy& copy : checked.copies) {
+        if (copy.count != 0) patched.push_back({copy.to, copy.to + copy.count});
+    }
+    UndoGuard undo{undo_file_name(plan.igb)};
+    if (kept) {
+        if (std::optional<TransferFault> fault =
+                write_undo_file(plan.igb, target, old_length, patched, buffer)) {
+            return fault;
+        }
+        undo.armed = true;
+    }
     growth.grown = !ranges.empty();
     if (growth.grown && !reserve_ranges(target, old_length, ranges)) {
         const int error = target.error;
         growth.undo();
+        undo.armed = kept && !growth.cut_failed;  // the old length is back: nothing to undo
         std::optional<TransferFault> fault =
             fault_of(TransferFaultKind::CouldNotWrite, plan.igb, error);
         if (growth.left_changed(0)) note_partly_written(fault, plan);
         return fault;
     }
     CopyRun run{target, buffer, OnInterrupt::Finish};
+    undo.run = &run;
     std::optional<TransferFault> fault = copy_all(plan, checked, run);
     // On the disk before "Compiled" is printed.
     if (!fault && !flush_stream(target)) {
@@ -94,8 +122,15 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer
     }
     if (!fault) {
         growth.finished = true;
+        // On the disk: the old bytes are no longer needed, and must not come back.
+        undo.armed = false;
+        // A fault when it stays, since it would take the new bytes back; its name was made
+        // beforehand, so this allocates nothing unless the removal failed.
+        if (kept && !remove_undo_file(undo.name)) {
+            fault = fault_of(TransferFaultKind::CouldNotWrite, undo.name);
+        }
         if (!close_stream(target)) {
-            fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb);
+            fault = fault_of(TransferFaultKind::CouldNotWrite, plan.igb, target.error);
             if (created) {
                 remove_file(plan.igb);  // it did not exist before this run
             } else {
@@ -104,9 +139,21 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer
         }
         return fault;
     }
+    // The old bytes go back at once where they can; where they cannot, the undo file stays
+    // for the next run.
+    bool restored = false;
+    if (kept && run.written != 0) {
+        // Through an open of its own: the patch's stream stays failed after its fault. The
+        // patch's lock is still held.
+        FileStream again = open_for_patching(plan.igb);
+        restored = restore_from_undo(plan.igb, again, buffer) == Recovery::Restored;
+        (void)close_stream(again);
+    }
     growth.undo();
-    if (growth.left_changed(run.written)) {
+    undo.armed = kept && run.written == 0 && !growth.cut_failed;
+    if (!restored && growth.left_changed(run.written)) {
         note_partly_written(fault, plan);
+        fault->undo_kept = kept && path_kind(undo_file_name(plan.igb)) != PathKind::Missing;
     }
     return fault;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "table/texture_entry.h"
@@ -14,7 +15,8 @@
 [[nodiscard]] bool names_a_png(const std::string& image);
 
 // Whether a Compile reads a PNG: the file starts with the PNG signature, whatever its name.
-[[nodiscard]] bool holds_a_png(const std::string& image);
+// A file that opens but whose first bytes cannot be read sets `unreadable`.
+[[nodiscard]] bool holds_a_png(const std::string& image, std::optional<TransferFault>& unreadable);
 
 [[nodiscard]] TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
                                             const std::string& image);

@@ -51,8 +51,10 @@ bool compile_dxt_levels(const TextureEntry& entry, const RgbaImage& level0, cons
         if (k > 0 && level0_kept) break;  // an untouched picture leaves every level as it is
         std::vector<unsigned char> blocks;
         if (!read_current(igb, place, blocks)) return false;
-        const bool kept = encode_dxt_level(
-            entry.format, k == 0 ? level0 : resized(level0, width, height), blocks);
+        // Level 0 itself, not a copy of it (as a conditional expression would make).
+        const bool kept =
+            k == 0 ? encode_dxt_level(entry.format, level0, blocks)
+                   : encode_dxt_level(entry.format, resized(level0, width, height), blocks);
         if (k == 0) level0_kept = kept;
         if (!kept) {
             blocks.resize(static_cast<std::size_t>(place.count));  // the line's level size
@@ -92,15 +94,18 @@ bool compile_ps2_texels(const TextureEntry& entry, const RgbaImage& picture, con
     return true;
 }
 
-bool compile_uncompressed_texels(const TextureEntry& entry, const RgbaImage& picture,
+// The picture becomes the texels in its own memory, once the old ones have been compared.
+bool compile_uncompressed_texels(const TextureEntry& entry, RgbaImage& picture,
                                  const CurrentIgb& igb, Writes& writes, TransferOutcome& outcome) {
     const TextureBlock place = argb_blocks(entry)[0];
-    std::vector<unsigned char> old_bytes;
-    if (!read_current(igb, place, old_bytes)) return false;
-    outcome.transparent_colours_dropped =
-        transparent_colours_dropped(entry.format, picture, old_bytes);
+    {
+        std::vector<unsigned char> old_bytes;
+        if (!read_current(igb, place, old_bytes)) return false;
+        outcome.transparent_colours_dropped =
+            transparent_colours_dropped(entry.format, picture, old_bytes);
+    }
     outcome.alpha_dropped = texel_layout(entry.format).alpha < 0 && !opaque(picture);
-    writes.add(place.igb_offset, uncompressed_bytes(entry.format, picture));
+    writes.add(place.igb_offset, uncompressed_bytes(entry.format, std::move(picture)));
     return true;
 }
 
@@ -108,8 +113,14 @@ bool compile_uncompressed_texels(const TextureEntry& entry, const RgbaImage& pic
 std::optional<TransferFault> read_picture(const TransferPlan& plan, CheckedTransfer& checked,
                                           RgbaImage& picture) {
     Source& image = checked.header_file;
+    // A read that failed is the disk's fault, not the file's.
+    const auto unreadable = [&] {
+        return image.stream.failed
+                   ? fault_of(TransferFaultKind::CouldNotRead, plan.image, image.stream.error)
+                   : fault_of(TransferFaultKind::DamagedPng, plan.image);
+    };
     const std::optional<PngSize> size = read_png_size(image.stream, image.size);
-    if (!size) return fault_of(TransferFaultKind::DamagedPng, plan.image);
+    if (!size) return unreadable();
     if (size->width != plan.expected.width || size->height != plan.expected.height) {
         ImageHeader header;
         header.type = ImageFileType::Other;
@@ -118,7 +129,7 @@ std::optional<TransferFault> read_picture(const TransferPlan& plan, CheckedTrans
         return refusal(plan, image, ImageMismatch::WrongSize, header);
     }
     std::optional<RgbaImage> read = read_png(image.stream, image.size, *size);
-    if (!read) return fault_of(TransferFaultKind::DamagedPng, plan.image);
+    if (!read) return unreadable();
     picture = std::move(*read);
     return std::nullopt;
 }
@@ -135,8 +146,14 @@ TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
     outcome.fault = check_transfer(plan, checked);
     if (!outcome.fault) outcome.fault = read_picture(plan, checked, picture);
     if (outcome.fault) return outcome;
+    // Only a file that this run creates holds nothing yet: one that cannot be read is a fault.
     CurrentIgb current;
-    if (!checked.patch_target.failed && regular_file_size(checked.patch_target, current.size)) {
+    if (!checked.patch_target.failed) {
+        if (!regular_file_size(checked.patch_target, current.size)) {
+            outcome.fault =
+                fault_of(TransferFaultKind::CouldNotRead, igb, checked.patch_target.error);
+            return outcome;
+        }
         current.stream = &checked.patch_target;
     }
     Writes writes;

@@ -61,12 +61,16 @@ bool names_a_png(const std::string& image) {
     return end == ".png";
 }
 
-bool holds_a_png(const std::string& image) {
+bool holds_a_png(const std::string& image, std::optional<TransferFault>& unreadable) {
     FileStream stream = open_for_reading(image);
+    const bool opened = !stream.failed;
     std::uint64_t size = 0;
     unsigned char first[8] = {};
     const std::size_t got =
         regular_file_size(stream, size) ? stream_read(stream, 0, first, sizeof first) : 0;
+    if (opened && stream.failed) {
+        unreadable = fault_of(TransferFaultKind::CouldNotRead, image, stream.error);
+    }
     (void)close_stream(stream);
     return has_png_signature(first, got);
 }
@@ -92,7 +96,9 @@ TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
             return outcome;
         }
     }
-    const std::vector<unsigned char> png = png_bytes(picture_of(entry, read));
+    RgbaImage picture = picture_of(entry, read);
+    std::vector<std::vector<unsigned char>>().swap(read);  // the picture holds them now
+    const PngBytes png = png_bytes(picture);
     // The image is the PNG, whole, from its first byte.
     plan.blocks = {{0, 0, png.size()}};
     checked.copies = {{nullptr, 0, 0, png.size(), TexelOrder::Kept, png.data()}};

@@ -22,11 +22,18 @@ bool starts_with(const unsigned char* bytes, std::size_t count, const char* text
 std::optional<TransferFault> check_replaces_an_image(const TransferPlan& plan) {
     if (path_kind(plan.image) != PathKind::Regular) return std::nullopt;
     FileStream existing = open_for_reading(plan.image);
+    const bool opened = !existing.failed;
     std::uint64_t size = 0;
     std::array<unsigned char, 8> first{};
     std::size_t got = 0;
     if (regular_file_size(existing, size) && size != 0) {
         got = stream_read(existing, 0, first.data(), first.size());
+    }
+    // What cannot be read cannot be told to be an image: the disk's fault, said as such.
+    if (opened && existing.failed) {
+        TransferFault fault = fault_of(TransferFaultKind::CouldNotRead, plan.image, existing.error);
+        (void)close_stream(existing);
+        return fault;
     }
     (void)close_stream(existing);
     if (size == 0 || starts_with(first.data(), got, "DDS ") ||
@@ -47,11 +54,20 @@ std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
     return plan.mode == RunMode::Decompile ? check_replaces_an_image(plan) : std::nullopt;
 }
 
+// Opened and held shared while it is read: other readers may share it, but a run that
+// rewrites it waits, and is waited for.
 std::optional<TransferFault> open_source(const TransferPlan& plan, const std::string& name,
                                          Source& source) {
     source.name = &name;
-    source.stream = open_for_reading(name);
+    if (std::optional<TransferFault> fault =
+            open_and_lock(name, open_for_reading, LockKind::Shared, source.stream)) {
+        return fault;
+    }
+    const bool opened = !source.stream.failed;
     if (regular_file_size(source.stream, source.size)) return std::nullopt;
+    if (opened && source.stream.failed) {  // its stat failed
+        return fault_of(TransferFaultKind::CouldNotRead, name, source.stream.error);
+    }
     TransferFault fault = fault_of(TransferFaultKind::CouldNotOpen, name, source.stream.error);
     fault.missing_template = &name == &plan.template_name && path_kind(name) == PathKind::Missing;
     fault.igb = plan.igb;
@@ -61,26 +77,33 @@ std::optional<TransferFault> open_source(const TransferPlan& plan, const std::st
 std::optional<TransferFault> open_sources(const TransferPlan& plan, CheckedTransfer& checked) {
     if (plan.mode == RunMode::Compile) return open_source(plan, plan.image, checked.header_file);
     std::optional<TransferFault> fault = open_source(plan, plan.igb, checked.igb);
-    // Shared: other Decompiles may read it too, but a Compile of it waits, and is waited for.
-    if (!fault) fault = lock_open_file(plan.igb, checked.igb.stream, LockKind::Shared);
     if (fault || plan.made_by_format) return fault;
     return open_source(plan, plan.template_name, checked.header_file);
 }
 
 // A Compile holds its IGB file from before its first check to its last write, so that two
-// runs on one file take turns. A file that does not open here is left to the patch, which
-// reports it; a missing one is created there.
+// runs on one file take turns. An existing file that does not open, or whose lock cannot be
+// had, is a fault here: nothing may read it, or patch it, unlocked. A missing one is
+// created by the patch.
 std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer& checked) {
     if (plan.mode != RunMode::Compile || path_kind(plan.igb) != PathKind::Regular) {
         return std::nullopt;
     }
-    std::optional<TransferFault> fault =
-        open_and_lock(plan.igb, open_for_patching, LockKind::Exclusive, checked.patch_target);
-    std::uint64_t size = 0;
-    if (!fault && !regular_file_size(checked.patch_target, size)) {
-        (void)close_stream(checked.patch_target);  // the patch reports it, as for any open
+    if (std::optional<TransferFault> fault =
+            open_and_lock(plan.igb, open_for_patching, LockKind::Exclusive, checked.patch_target)) {
+        return fault;
     }
-    return fault;
+    if (checked.patch_target.failed) {
+        return igb_open_fault(plan, false, checked.patch_target.error);
+    }
+    std::uint64_t size = 0;
+    if (!regular_file_size(checked.patch_target, size)) {
+        if (checked.patch_target.failed) {
+            return fault_of(TransferFaultKind::CouldNotRead, plan.igb, checked.patch_target.error);
+        }
+        (void)close_stream(checked.patch_target);  // no longer a regular file: the patch says so
+    }
+    return std::nullopt;
 }
 
 // Reads the header of the template (Decompile) or the image (Compile), checks it against

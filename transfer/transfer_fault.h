@@ -41,6 +41,8 @@ struct TransferFault {
     // image rewritten in place in part.
     bool igb_partly_patched = false;
     bool image_partly_written = false;
+    // With igb_partly_patched: its old bytes are still in its undo file, for the next run.
+    bool undo_kept = false;
     ImageMismatch mismatch = ImageMismatch::DamagedHeader;  // ImageRefused
     ImageHeader header;                                     // ImageRefused: what it says
     ImageExpectation expected;                              // ImageRefused: what the line says

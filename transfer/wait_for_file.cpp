@@ -14,12 +14,19 @@ constexpr std::chrono::milliseconds kStep{50};
 void (*g_notice)(const std::string&) = nullptr;
 
 // Tries `attempt` until it is no longer busy or the wait is over; the notice comes once,
-// at the first busy try.
+// at the first busy try. A lock that the system could not take is a fault of its own.
 template <typename Attempt>
-std::optional<TransferFault> wait_while_busy(const std::string& name, Attempt attempt) {
+std::optional<TransferFault> wait_while_busy(const std::string& name, FileStream& stream,
+                                             Attempt attempt) {
     const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
     for (bool noticed = false;; noticed = true) {
-        if (!attempt()) return std::nullopt;
+        const LockResult result = attempt();
+        if (result == LockResult::Failed) {
+            TransferFault fault = fault_of(TransferFaultKind::CouldNotOpen, name, stream.error);
+            (void)close_stream(stream);
+            return fault;
+        }
+        if (result == LockResult::Granted) return std::nullopt;
         if (!noticed && g_notice != nullptr) g_notice(name);
         // Nothing is written yet: an interrupt held meanwhile ends the wait, and the run.
         if (interrupt_arrived()) return fault_of(TransferFaultKind::Interrupted, name);
@@ -37,16 +44,19 @@ void call_while_waiting(void (*notice)(const std::string& name)) { g_notice = no
 std::optional<TransferFault> open_and_lock(const std::string& name,
                                            FileStream (*open)(const std::string&), LockKind kind,
                                            FileStream& stream) {
-    return wait_while_busy(name, [&] {
+    return wait_while_busy(name, stream, [&] {
         stream = open(name);
-        if (stream.failed) return is_in_use_error(stream.error);
-        if (try_lock(stream, kind) == LockResult::Granted) return false;
-        (void)close_stream(stream);
-        return true;
+        if (stream.failed) {
+            // An open that failed for another reason is left to the caller.
+            return is_in_use_error(stream.error) ? LockResult::Busy : LockResult::Granted;
+        }
+        const LockResult result = try_lock(stream, kind);
+        if (result == LockResult::Busy) (void)close_stream(stream);
+        return result;
     });
 }
 
 std::optional<TransferFault> lock_open_file(const std::string& name, FileStream& stream,
                                             LockKind kind) {
-    return wait_while_busy(name, [&] { return try_lock(stream, kind) == LockResult::Busy; });
+    return wait_while_busy(name, stream, [&] { return try_lock(stream, kind); });
 }

@@ -14,11 +14,13 @@ void call_while_waiting(void (*notice)(const std::string& name));
 
 // Opens `name` with `open` and takes the lock, waiting while another program holds the file.
 // On success `stream` is open and locked. A failed open that is no wait is left to the
-// caller, with `stream` failed as the open left it.
+// caller, with `stream` failed as the open left it; a lock that the system refuses is a
+// CouldNotOpen fault with its reason.
 [[nodiscard]] std::optional<TransferFault> open_and_lock(const std::string& name,
                                                          FileStream (*open)(const std::string&),
                                                          LockKind kind, FileStream& stream);
 
-// Takes the lock on a file this run has open already, waiting as open_and_lock does.
+// Takes the lock on a file this run has open already, waiting as open_and_lock does; on a
+// fault the stream is closed.
 [[nodiscard]] std::optional<TransferFault> lock_open_file(const std::string& name,
                                                           FileStream& stream, LockKind kind);

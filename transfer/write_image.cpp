@@ -52,7 +52,7 @@ std::optional<TransferFault> build_beside(const TransferPlan& plan, CheckedTrans
     if (placed) {
         flush_folder_of(target);
     } else if (!fault) {
-        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image, notes.error);
     }
     return fault;
 }
@@ -95,13 +95,13 @@ std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, CheckedT
         return fault;
     }
     if (!fault && !set_length(stream, new_length)) {
-        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image, stream.error);
     }
     if (!fault && !flush_stream(stream)) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image, stream.error);
     }
     if (!close_stream(stream) && !fault) {
-        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image, stream.error);
     }
     note_partly_written(fault, plan);
     return fault;
@@ -115,7 +115,7 @@ std::optional<TransferFault> write_into_device(const TransferPlan& plan, Checked
         device.failed ? fault_of(TransferFaultKind::CouldNotWrite, plan.image, device.error)
                       : copy_all(plan, checked, run);
     if (!close_stream(device) && !fault) {
-        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image);
+        fault = fault_of(TransferFaultKind::CouldNotWrite, plan.image, device.error);
     }
     return fault;
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "call_faults.h"
+
 // The linker's --wrap=fsync gives these names; they cannot be others.
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" int __real_fsync(int fd);
@@ -31,6 +33,10 @@ void note_call() {
 extern "C" int __wrap_fsync(int fd) {
     ++g_calls;
     note_call();
+    if (fail_this_call("fsync")) {
+        errno = EIO;
+        return -1;
+    }
     const char* failing = std::getenv("TEXMONGER_FAIL_FSYNC");
     if (failing != nullptr && std::atoi(failing) == g_calls) {
         errno = EIO;

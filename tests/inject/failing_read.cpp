@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "call_faults.h"
+
 // The linker's --wrap=read gives these names; they cannot be others.
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" ssize_t __real_read(int fd, void* bytes, size_t count);
@@ -72,6 +74,10 @@ void block_if_asked(int fd, size_t count) {
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" ssize_t __wrap_read(int fd, void* bytes, size_t count) {
     block_if_asked(fd, count);
+    if (fail_this_call("read")) {
+        errno = EIO;
+        return -1;
+    }
     const char* name = nullptr;
     std::size_t name_length = 0;
     off_t offset = 0;

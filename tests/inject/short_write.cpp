@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "call_faults.h"
+
 // The linker's --wrap=write gives these names; they cannot be others.
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" ssize_t __real_write(int fd, const void* bytes, size_t count);
@@ -33,6 +35,10 @@ bool is_short_file(int fd) {
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" ssize_t __wrap_write(int fd, const void* bytes, size_t count) {
+    if (fail_this_call("write")) {
+        errno = ENOSPC;
+        return -1;
+    }
     if (!is_short_file(fd)) return __real_write(fd, bytes, count);
     if (g_wrote_half) {
         errno = ENOSPC;

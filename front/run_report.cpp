@@ -1,0 +1,48 @@
+#include "front/run_report.h"
+
+#include "front/messages.h"
+
+RunReport prepare_report(RunMode mode, const std::string& igb, const std::string& image) {
+    RunReport report;
+    report.palette_alpha =
+        "Warning: every colour of " + image + "'s palette has alpha 255, but " + igb +
+        "'s palette had other alpha values; an image editor may have dropped them";
+    report.shortfall_start = "Warning: " + image + " has ";
+    report.shortfall_middle = " colours that " + igb + "'s palette cannot hold; ";
+    report.shortfall_end = " texels took the nearest palette colour";
+    report.transparent_black = "Warning: every transparent texel of " + image + " is black, but " +
+                               igb + "'s were not; an image editor may have dropped their colours";
+    report.alpha_dropped = "Warning: " + image + " has texels that are not opaque, but " + igb +
+                           "'s texture holds no alpha; their alpha is dropped";
+    report.done = mode == RunMode::Decompile ? "Decompiled " + igb + " to " + image
+                                             : "Compiled " + igb + " with " + image;
+    return report;
+}
+
+void print_warnings(std::ostream& out, const RunReport& report, const TransferOutcome& outcome) {
+    if (outcome.palette_alpha_dropped) {
+        print_line(out, "");
+        print_line(out, report.palette_alpha);
+    }
+    if (outcome.colours_not_held != 0) {
+        print_line(out, "");
+        // Numbers go to the stream as they are: no text is built for them.
+        out << report.shortfall_start << outcome.colours_not_held << report.shortfall_middle
+            << outcome.texels_nearest;
+        print_line(out, report.shortfall_end);
+    }
+    if (outcome.alpha_dropped) {
+        print_line(out, "");
+        print_line(out, report.alpha_dropped);
+    }
+    if (outcome.transparent_colours_dropped) {
+        print_line(out, "");
+        print_line(out, report.transparent_black);
+    }
+}
+
+void print_final_report(std::ostream& out, const RunReport& report) {
+    print_line(out, "");
+    print_line(out, report.done);
+    print_line(out, "");
+}
