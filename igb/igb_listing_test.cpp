@@ -47,7 +47,8 @@ TEST(IgbListing, ReadsEveryLayoutOfTheSampleAlike) {
         ASSERT_EQ(listing.pictures.size(), 10u);
         EXPECT_EQ(listing.big_endian, layout.layout.big_endian);
         EXPECT_EQ(listing.pictures[0].base.source_name, "C:\\Game Art\\hero skin.png");
-        EXPECT_EQ(listing.pictures[2].levels.size(), 3u);
+        EXPECT_EQ(listing.pictures[0].levels.size(), 6u);
+        EXPECT_EQ(listing.pictures[2].levels.size(), 5u);
         EXPECT_EQ(listing.pictures[3].base.palette_entries, 256u);
         EXPECT_TRUE(listing.pictures[7].external);
         EXPECT_EQ(listing.pictures[9].base.texels.size, 45u);
