@@ -100,10 +100,10 @@ const DamageCase kDamage[] = {
      "the object type count is too large for the object type table at byte {meta_objects}"},
     {"memory buffer one word longer", 4, false,
      [](Sample& s) { put_word(s.bytes, 0x18, word_at(s.bytes, 0x18) + 4); },
-     "the memory blocks take 12748 bytes where the header declares 12752 at byte {memory}"},
+     "the memory blocks take 13172 bytes where the header declares 13176 at byte {memory}"},
     {"object count one more", 8, false,
      [](Sample& s) { put_word(s.bytes, 0x14, word_at(s.bytes, 0x14) + 1); },
-     "the directory names 18 objects and 15 memory blocks where the header counts 19 and 15 at "
+     "the directory names 28 objects and 24 memory blocks where the header counts 29 and 24 at "
      "byte {info}"},
     {"a parent loop", 8, false,
      [](Sample& s) { put_word(s.bytes, s.sections.meta_objects + 16, 5); },
@@ -122,7 +122,7 @@ const DamageCase kDamage[] = {
          s.bytes.at(s.sections.objects - 6) = '\xFF';
          s.bytes.at(s.sections.objects - 5) = '\xFF';
      },
-     "the index block names entry 65535 of 14 at byte {index_last}"},
+     "the index block names entry 65535 of 16 at byte {index_last}"},
 };
 
 TEST(IgbListing, EachDamageIsOneMessageWithItsPlace) {

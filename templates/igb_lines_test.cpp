@@ -16,7 +16,7 @@ IgbImageFacts dxt(std::uint32_t width, std::uint32_t height, std::uint64_t offse
     return image;
 }
 
-IgbPicture chain(IgbImageFacts base, std::vector<IgbImageFacts> levels) {
+IgbPicture chain(const IgbImageFacts& base, std::vector<IgbImageFacts> levels) {
     IgbPicture picture;
     picture.base = base;
     picture.levels = std::move(levels);
