@@ -49,6 +49,7 @@ TEST(IgbListing, ReadsEveryLayoutOfTheSampleAlike) {
         EXPECT_EQ(listing.pictures[0].base.source_name, "C:\\Game Art\\hero skin.png");
         EXPECT_EQ(listing.pictures[0].levels.size(), 6u);
         EXPECT_EQ(listing.pictures[2].levels.size(), 5u);
+        EXPECT_EQ(listing.pictures[2].levels.back().texels.size, 16u);  // 1 x 1, one block
         EXPECT_EQ(listing.pictures[3].base.palette_entries, 256u);
         EXPECT_TRUE(listing.pictures[7].external);
         EXPECT_EQ(listing.pictures[9].base.texels.size, 45u);
