@@ -47,7 +47,9 @@ TEST(IgbListing, ReadsEveryLayoutOfTheSampleAlike) {
         ASSERT_EQ(listing.pictures.size(), 10u);
         EXPECT_EQ(listing.big_endian, layout.layout.big_endian);
         EXPECT_EQ(listing.pictures[0].base.source_name, "C:\\Game Art\\hero skin.png");
-        EXPECT_EQ(listing.pictures[2].levels.size(), 3u);
+        EXPECT_EQ(listing.pictures[0].levels.size(), 6u);
+        EXPECT_EQ(listing.pictures[2].levels.size(), 5u);
+        EXPECT_EQ(listing.pictures[2].levels.back().texels.size, 16u);  // 1 x 1, one block
         EXPECT_EQ(listing.pictures[3].base.palette_entries, 256u);
         EXPECT_TRUE(listing.pictures[7].external);
         EXPECT_EQ(listing.pictures[9].base.texels.size, 45u);
@@ -99,10 +101,10 @@ const DamageCase kDamage[] = {
      "the object type count is too large for the object type table at byte {meta_objects}"},
     {"memory buffer one word longer", 4, false,
      [](Sample& s) { put_word(s.bytes, 0x18, word_at(s.bytes, 0x18) + 4); },
-     "the memory blocks take 12748 bytes where the header declares 12752 at byte {memory}"},
+     "the memory blocks take 13172 bytes where the header declares 13176 at byte {memory}"},
     {"object count one more", 8, false,
      [](Sample& s) { put_word(s.bytes, 0x14, word_at(s.bytes, 0x14) + 1); },
-     "the directory names 18 objects and 15 memory blocks where the header counts 19 and 15 at "
+     "the directory names 28 objects and 24 memory blocks where the header counts 29 and 24 at "
      "byte {info}"},
     {"a parent loop", 8, false,
      [](Sample& s) { put_word(s.bytes, s.sections.meta_objects + 16, 5); },
@@ -121,7 +123,7 @@ const DamageCase kDamage[] = {
          s.bytes.at(s.sections.objects - 6) = '\xFF';
          s.bytes.at(s.sections.objects - 5) = '\xFF';
      },
-     "the index block names entry 65535 of 14 at byte {index_last}"},
+     "the index block names entry 65535 of 16 at byte {index_last}"},
 };
 
 TEST(IgbListing, EachDamageIsOneMessageWithItsPlace) {

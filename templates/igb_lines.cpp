@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include "table/field_parse.h"
+#include "table/texture_table.h"
+
 namespace {
 
 constexpr std::uint64_t kLargestOffset = 0xFFFFFFFFu;
@@ -23,27 +26,21 @@ std::string kind_of(std::uint32_t format) {
            ", which texmonger-templates does not know";
 }
 
-struct Kind {
-    const char* keyword;
-    std::uint64_t numerator;  // bytes per texel, times the denominator
-    std::uint64_t denominator;
-};
-
-std::optional<Kind> line_kind(std::uint32_t format) {
+std::optional<TextureFormat> line_kind(std::uint32_t format) {
     switch (format) {
         case 13:
         case 14:
-            return Kind{"dxt1", 1, 2};
+            return TextureFormat::Dxt1;
         case 15:
-            return Kind{"dxt3", 1, 1};
+            return TextureFormat::Dxt3;
         case 16:
-            return Kind{"dxt5", 1, 1};
+            return TextureFormat::Dxt5;
         case 5:
-            return Kind{"bgr", 3, 1};
+            return TextureFormat::Bgr;
         case 7:
-            return Kind{"bgra", 4, 1};
+            return TextureFormat::Bgra;
         case 0x10000:
-            return Kind{"ps2", 1, 1};
+            return TextureFormat::Ps2;
         default:
             return std::nullopt;
     }
@@ -53,15 +50,16 @@ std::string size_text(const IgbImageFacts& image) {
     return std::to_string(image.width) + " x " + std::to_string(image.height);
 }
 
-// Why a level's texel block is no block that a line moves whole; empty when it is.
-std::string texel_fault(const IgbImageFacts& image, const Kind& kind) {
-    const std::uint64_t needs =
-        std::uint64_t{image.width} * image.height * kind.numerator / kind.denominator;
+// Why a level's texel block is no block that a line moves whole; empty when it is. A DXT
+// level takes whole 4 x 4 blocks, as Texmonger moves it: a 2 x 2 or 1 x 1 level is one.
+std::string texel_fault(const IgbImageFacts& image, TextureFormat kind) {
+    const std::uint64_t needs = level_bytes(kind, image.width, image.height);
     if (!image.texels.present) return "has no texel block";
     if (image.width == 0 || image.height == 0) return "has no texels";
     if (image.texels.size != needs) {
         return "has a texel block of " + std::to_string(image.texels.size) + " bytes where " +
-               size_text(image) + " " + kind.keyword + " needs " + std::to_string(needs);
+               size_text(image) + " " + std::string(format_keyword(kind)) + " needs " +
+               std::to_string(needs);
     }
     if (image.texels.offset + image.texels.size - 1 > kLargestOffset) {
         return "lies past byte 4294967295, which no Texmonger.cfg line reaches";
@@ -85,21 +83,27 @@ std::string palette_fault(const IgbImageFacts& image) {
     return {};
 }
 
-// Why level `k` cannot follow the levels before it on a dxt line; empty when it can.
-std::string level_fault(const IgbImageFacts& level, const IgbImageFacts& before, const Kind& kind) {
+// A side of the next level of a chain: halved, remainder dropped, but at least 1.
+std::uint32_t halved(std::uint32_t side) { return side > 1 ? side / 2 : 1; }
+
+// Why a level cannot follow the levels before it on a dxt line; empty when it can.
+std::string level_fault(const IgbImageFacts& level, const IgbImageFacts& before,
+                        TextureFormat kind) {
     if (level.pixel_format != before.pixel_format) return "is of another pixel format";
-    if (std::uint64_t{level.width} * 2 != before.width ||
-        std::uint64_t{level.height} * 2 != before.height) {
+    if ((before.width == 1 && before.height == 1) || level.width != halved(before.width) ||
+        level.height != halved(before.height)) {
         return "is not the level before halved";
     }
-    if (level.width < 4 || level.height < 4) {
-        return "is smaller than one 4 x 4 block, so Texmonger would move only part of it";
+    // A line tells its levels apart by their widths alone, so a tall texture's levels
+    // after the first of width 1 cannot be listed.
+    if (level.width == before.width) {
+        return "has the width of the level before, so no Texmonger.cfg line can list it";
     }
     return texel_fault(level, kind);
 }
 
 // The dxt line's further levels, in the list's order, up to the first that cannot follow.
-void add_levels(const IgbPicture& picture, const Kind& kind, const std::string& image,
+void add_levels(const IgbPicture& picture, TextureFormat kind, const std::string& image,
                 FoundLine& line, std::vector<std::string>& notes) {
     const IgbImageFacts* before = &picture.base;
     for (std::size_t level = 0; level < picture.levels.size(); ++level) {
@@ -121,7 +125,7 @@ void add_levels(const IgbPicture& picture, const Kind& kind, const std::string& 
 std::optional<FoundLine> line_of(const IgbPicture& picture, std::size_t k, bool big_endian,
                                  const std::string& image, std::vector<std::string>& notes) {
     const IgbImageFacts& base = picture.base;
-    const std::optional<Kind> kind = line_kind(base.pixel_format);
+    const std::optional<TextureFormat> kind = line_kind(base.pixel_format);
     if (!kind) {
         notes.push_back(image + " is " + kind_of(base.pixel_format) +
                         "; no Texmonger.cfg line moves it");
@@ -131,7 +135,7 @@ std::optional<FoundLine> line_of(const IgbPicture& picture, std::size_t k, bool 
         notes.push_back(image + " is in a big-endian file; its texel byte order is not known here");
         return std::nullopt;
     }
-    const bool ps2 = base.pixel_format == 0x10000;
+    const bool ps2 = *kind == TextureFormat::Ps2;
     std::string fault = ps2 ? palette_fault(base) : std::string();
     if (fault.empty()) fault = texel_fault(base, *kind);
     if (!fault.empty()) {
@@ -139,14 +143,15 @@ std::optional<FoundLine> line_of(const IgbPicture& picture, std::size_t k, bool 
         notes.push_back(image + " " + fault);
         return std::nullopt;
     }
-    FoundLine line{kind->keyword, {base.width, base.height}, {}, base.source_name, k};
+    FoundLine line{
+        std::string(format_keyword(*kind)), {base.width, base.height}, {}, base.source_name, k};
     if (ps2) {
         line.fields.push_back(base.palette.offset);
         line.offsets.push_back(base.palette.offset);
     }
     line.fields.push_back(base.texels.offset);
     line.offsets.push_back(base.texels.offset);
-    if (line.keyword.rfind("dxt", 0) == 0) add_levels(picture, *kind, image, line, notes);
+    if (lists_mipmaps(*kind)) add_levels(picture, *kind, image, line, notes);
     return line;
 }
 

@@ -1,40 +1,84 @@
-// The lines and notes of images that the sample files do not hold: mipmap chains that a
-// line cannot follow to their end, and palettes that no ps2 line takes.
+// The lines and notes of images that the sample files do not hold: mipmap chains of every
+// shape, levels whose blocks are not whole, and palettes that no ps2 line takes.
 #include "templates/igb_lines.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-IgbImageFacts dxt5(std::uint32_t side, std::uint64_t offset, std::uint32_t bytes) {
+IgbImageFacts dxt(std::uint32_t width, std::uint32_t height, std::uint64_t offset,
+                  std::uint32_t bytes, std::uint32_t format = 16) {
     IgbImageFacts image;
-    image.width = side;
-    image.height = side;
-    image.pixel_format = 16;
+    image.width = width;
+    image.height = height;
+    image.pixel_format = format;
     image.texels = {true, offset, bytes};
     return image;
 }
 
-TEST(IgbLines, AChainStopsAtTheFirstLevelThatALineCannotMoveWhole) {
+IgbPicture chain(const IgbImageFacts& base, std::vector<IgbImageFacts> levels) {
+    IgbPicture picture;
+    picture.base = base;
+    picture.levels = std::move(levels);
+    return picture;
+}
+
+// Levels below 4 x 4 are whole blocks, and a side that reaches 1 stays there; a chain stops
+// at the first level that a line cannot take, with a note.
+TEST(IgbLines, AChainListsEveryLevelALineCanTakeAndStopsAtTheFirstItCannot) {
     IgbListing listing;
-    IgbPicture chain;
-    chain.base = dxt5(8, 1000, 64);
-    chain.levels = {dxt5(4, 900, 16), dxt5(2, 880, 16), dxt5(1, 860, 16)};
-    IgbPicture skipping;
-    skipping.base = dxt5(16, 2000, 256);
-    skipping.levels = {dxt5(4, 1900, 16)};
-    listing.pictures = {chain, skipping};
+    listing.pictures = {
+        chain(dxt(8, 8, 1000, 64), {dxt(4, 4, 900, 16), dxt(2, 2, 880, 16), dxt(1, 1, 860, 16)}),
+        chain(dxt(8, 2, 3000, 16, 13),
+              {dxt(4, 1, 2990, 8, 13), dxt(2, 1, 2980, 8, 13), dxt(1, 1, 2970, 8, 13)}),
+        chain(dxt(2, 8, 4000, 32), {dxt(1, 4, 3980, 16), dxt(1, 2, 3960, 16), dxt(1, 1, 3940, 16)}),
+        chain(dxt(16, 16, 2000, 256), {dxt(4, 4, 1900, 16)}),
+        chain(dxt(4, 4, 5000, 16), {dxt(2, 2, 4990, 4)}),
+        chain(dxt(2, 2, 6000, 16), {dxt(1, 1, 5990, 16), dxt(1, 1, 5980, 16)}),
+        chain(dxt(6, 6, 7000, 32, 14), {dxt(3, 3, 6990, 8, 14), dxt(1, 1, 6980, 8, 15)}),
+    };
     const FoundImages found = lines_of_pictures("a.igb", listing);
-    ASSERT_EQ(found.lines.size(), 2u);
-    EXPECT_EQ(found.lines[0].fields, (std::vector<std::uint64_t>{8, 8, 1000, 4, 4, 900}));
-    EXPECT_EQ(found.lines[1].fields, (std::vector<std::uint64_t>{16, 16, 2000}));
-    EXPECT_EQ(found.notes,
-              (std::vector<std::string>{
-                  "a.igb: image 1 (8 x 8): mipmap level 2 (2 x 2) is smaller than one 4 x 4 "
-                  "block, so Texmonger would move only part of it; the line lists the levels "
-                  "before it",
-                  "a.igb: image 2 (16 x 16): mipmap level 1 (4 x 4) is not the level before "
-                  "halved; the line lists the levels before it"}));
+    std::vector<std::vector<std::uint64_t>> fields;
+    for (const FoundLine& line : found.lines) fields.push_back(line.fields);
+    EXPECT_EQ(fields, (std::vector<std::vector<std::uint64_t>>{
+                          {8, 8, 1000, 4, 4, 900, 2, 2, 880, 1, 1, 860},
+                          {8, 2, 3000, 4, 1, 2990, 2, 1, 2980, 1, 1, 2970},
+                          {2, 8, 4000, 1, 4, 3980},
+                          {16, 16, 2000},
+                          {4, 4, 5000},
+                          {2, 2, 6000, 1, 1, 5990},
+                          {6, 6, 7000, 3, 3, 6990}}));
+    EXPECT_EQ(found.lines[1].keyword, "dxt1");
+    EXPECT_EQ(found.lines[1].offsets, (std::vector<std::uint64_t>{3000, 2990, 2980, 2970}));
+    const std::string before = "; the line lists the levels before it";
+    EXPECT_EQ(
+        found.notes,
+        (std::vector<std::string>{
+            "a.igb: image 3 (2 x 8): mipmap level 2 (1 x 2) has the width of the level "
+            "before, so no Texmonger.cfg line can list it" +
+                before,
+            "a.igb: image 4 (16 x 16): mipmap level 1 (4 x 4) is not the level before "
+            "halved" +
+                before,
+            "a.igb: image 5 (4 x 4): mipmap level 1 (2 x 2) has a texel block of 4 bytes "
+            "where 2 x 2 dxt5 needs 16" +
+                before,
+            "a.igb: image 6 (2 x 2): mipmap level 2 (1 x 1) is not the level before "
+            "halved" +
+                before,
+            "a.igb: image 7 (6 x 6): mipmap level 2 (1 x 1) is of another pixel format" + before}));
+}
+
+// A texture of one level below 4 x 4 is one whole block too.
+TEST(IgbLines, ALevelZeroBelowOneBlockNeedsAWholeBlock) {
+    IgbListing listing;
+    listing.pictures = {chain(dxt(2, 2, 100, 8, 13), {}), chain(dxt(1, 1, 200, 2, 13), {})};
+    const FoundImages found = lines_of_pictures("a.igb", listing);
+    ASSERT_EQ(found.lines.size(), 1u);
+    EXPECT_EQ(found.lines[0].fields, (std::vector<std::uint64_t>{2, 2, 100}));
+    EXPECT_EQ(found.notes, (std::vector<std::string>{
+                               "a.igb: image 2 (1 x 1) has a texel block of 2 bytes where 1 x 1 "
+                               "dxt1 needs 8"}));
 }
 
 TEST(IgbLines, IndexedImagesWithoutA256EntryPaletteGetNotes) {

@@ -6,6 +6,7 @@
 
 #include "e2e_support.h"
 #include "igb_files/sample_igb.h"
+#include "igb_line_checks.h"
 
 namespace e2e {
 namespace {
@@ -14,39 +15,50 @@ using igb_test::Image;
 using igb_test::Placed;
 
 // One image of the sample file: the line that moves it, or the note that says why none
-// does. `keyword_pending` marks the bgr and bgra lines, whose keywords Texmonger does not
-// know yet: their Decompile is skipped until it does. `placed` has no element for the
-// external image 8.
+// does. `placed` has no element for the external image 8.
 struct Row {
     std::size_t image;  // from 1
     std::function<std::string(const std::vector<Placed>&)> fields;
     std::string name;  // the line's image name; empty for a note
     std::string note;
-    bool keyword_pending = false;
 };
 
 std::string n(std::uint64_t value) { return std::to_string(value); }
 
+// A dxt line's fields: `head` (keyword, level 0's sides) and level 0's offset, then each
+// further level's sides and offset.
+std::string chain(const std::string& head, const Placed& at,
+                  const std::vector<std::pair<int, int>>& sides) {
+    std::string fields = head + " " + n(at.texels);
+    for (std::size_t k = 0; k < sides.size(); ++k) {
+        fields += " " + n(sides[k].first) + " " + n(sides[k].second) + " " + n(at.levels.at(k));
+    }
+    return fields;
+}
+
 const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
-        {1, [](auto& p) { return "dxt1 64 32 " + n(p[0].texels); }, "hero_skin.png", ""},
+        {1,
+         [](auto& p) {
+             return chain("dxt1 64 32", p[0], {{32, 16}, {16, 8}, {8, 4}, {4, 2}, {2, 1}, {1, 1}});
+         },
+         "hero_skin.png", ""},
         {2, [](auto& p) { return "dxt3 32 32 " + n(p[1].texels); }, "hero_cloth.png", ""},
         {3,
          [](auto& p) {
-             return "dxt5 32 32 " + n(p[2].texels) + " 16 16 " + n(p[2].levels[0]) + " 8 8 " +
-                    n(p[2].levels[1]) + " 4 4 " + n(p[2].levels[2]);
+             return chain("dxt5 32 32", p[2], {{16, 16}, {8, 8}, {4, 4}, {2, 2}, {1, 1}});
          },
          "stage_skin.png", ""},
         {4, [](auto& p) { return "ps2 32 32 " + n(p[3].palette) + " " + n(p[3].texels); },
          "hero_4.png", ""},
         {5, nullptr, "", "image 5 (64 x 64) is 4-bit indexed; no Texmonger.cfg line moves it"},
-        {6, [](auto& p) { return "bgra 32 16 " + n(p[5].texels); }, "hero_skin-2.png", "", true},
+        {6, [](auto& p) { return "bgra 32 16 " + n(p[5].texels); }, "hero_skin-2.png", ""},
         {7, nullptr, "",
          "image 7 (64 x 64) is tiled for a console; no Texmonger.cfg line moves it"},
         {8, nullptr, "", "image 8 lies in another file (hud_head.png)"},
         {9, nullptr, "",
          "image 9 (64 x 64) has a texel block of 1024 bytes where 64 x 64 dxt1 needs 2048"},
-        {10, [](auto& p) { return "bgr 5 3 " + n(p[8].texels); }, "visage.png", "", true},
+        {10, [](auto& p) { return "bgr 5 3 " + n(p[8].texels); }, "visage.png", ""},
     };
     return table;
 }
@@ -59,7 +71,7 @@ std::string line_of(const Row& row, const std::vector<Placed>& placed,
 // The line end of a new Texmonger.cfg: CR LF on Windows.
 std::string new_line_end() { return windows_runner() ? "\r\n" : "\n"; }
 
-class IgbFind : public ToolTest {
+class IgbFind : public IgbLineTest {
 protected:
     std::vector<Placed> write_sample(const igb_test::Layout& layout) {
         std::vector<Placed> placed;
@@ -81,31 +93,11 @@ protected:
         }
         return notes;
     }
-    // Decompiles the row's line to PNG through the cfg `cfg`, and Compiles it back: the IGB
-    // file must be unchanged. Then, where a DDS takes the format, Decompiles it to DDS from a
-    // cfg of that line alone, whose texels must be the writer's.
-    void check_decompile(const Row& row, const std::vector<Placed>& placed,
-                         const std::string& cfg) {
-        SCOPED_TRACE(row.name);
-        const std::string igb = read("hero.igb");
-        write("Texmonger.cfg", cfg);
-        EXPECT_EQ(texmonger({"-xdds", "hero.igb", row.name}).out, decompiled("hero.igb", row.name));
-        EXPECT_EQ(texmonger({"hero.igb", row.name}).out.find("Compiled hero.igb with " + row.name),
-                  1u);
-        EXPECT_TRUE(read("hero.igb") == igb);  // too long to show
-        if (row.keyword_pending) return;
-        const std::string dds = row.name.substr(0, row.name.size() - 4) + ".dds";
-        const std::string line = line_of(row, placed);
-        write("Texmonger.cfg", line.substr(0, line.size() - row.name.size()) + dds + "\n");
-        (void)templates({});
-        EXPECT_EQ(texmonger({"-xdds", "hero.igb", dds}).out, decompiled("hero.igb", dds));
-        EXPECT_TRUE(read(dds).substr(128) == written_texels(row));
-    }
-    // The texels a Decompile of `row` must give, as the writer put them: level 0, or a
-    // ps2 line's palette and then its indices.
-    static std::string written_texels(const Row& row) {
-        const Image image = igb_test::sample_images()[row.image - 1];
-        return image.palette + image.texels;
+    // The row's line, and what the writer put where it points: `placed` has no element
+    // for the external image 8.
+    static LineUnderTest under_test(const Row& row, const std::vector<Placed>& placed) {
+        return {"hero.igb", line_of(row, placed), igb_test::sample_images().at(row.image - 1),
+                placed.at(row.image < 8 ? row.image - 1 : row.image - 2)};
     }
 };
 
@@ -155,32 +147,40 @@ TEST_F(IgbFind, AddWritesTheLinesOnceAndEachDecompilesToTheWritersTexels) {
     layout.odd_offsets = true;
     const std::vector<Placed> placed = write_sample(layout);
     ToolRun run = templates({"--add", "hero.igb"});
-    const std::string added = expected_notes() + "Added 6 lines to Texmonger.cfg\n";
-    EXPECT_EQ(run.out.substr(0, added.size()), added);
-    EXPECT_NE(run.out.find("Texmonger.cfg: 6 lines checked, "), std::string::npos) << run.out;
+    const std::string checked = "Texmonger.cfg: 6 lines checked, 0 problems\n";
+    EXPECT_EQ(run.out, expected_notes() + "Added 6 lines to Texmonger.cfg\n" + checked);
     const std::string cfg = expected_lines(placed, new_line_end());
     EXPECT_EQ(read("Texmonger.cfg"), cfg);
 
     run = templates({"--add", "hero.igb"});
-    EXPECT_EQ(run.out.substr(0, expected_notes().size() + 31),
-              expected_notes() + "Added 0 lines to Texmonger.cfg\n");
+    EXPECT_EQ(run.out, expected_notes() + "Added 0 lines to Texmonger.cfg\n" + checked);
     EXPECT_EQ(read("Texmonger.cfg"), cfg);
 
     for (const Row& row : rows()) {
-        if (row.fields && !row.keyword_pending) check_decompile(row, placed, cfg);
+        if (row.fields) check_line(under_test(row, placed), cfg);
     }
 }
 
-// Texmonger learns the bgr and bgra keywords in another change: set this then.
-constexpr bool kBgrKeywordsKnown = false;
-
-TEST_F(IgbFind, BgrAndBgraLinesDecompile) {
-    if (!kBgrKeywordsKnown) GTEST_SKIP() << "Texmonger does not know bgr and bgra yet";
-    const std::vector<Placed> placed = write_sample(igb_test::Layout{});
-    ASSERT_EQ(templates({"--add", "hero.igb"}).status, 0);
+// Chains of other shapes: a wide one whose height reaches 1 first, and a tall one, whose
+// levels after its first of width 1 no line can tell apart, since a line knows a level by
+// its width.
+TEST_F(IgbFind, NonSquareChainsGoAsFarAsALineCanTellTheirLevelsApart) {
+    const std::vector<Image> images = {igb_test::dxt_chain(8, 2, 13, 21, "wide"),
+                                       igb_test::dxt_chain(2, 8, 16, 22, "C:\\art\\tall")};
+    std::vector<Placed> placed;
+    write("chains.igb", igb_test::igb_file(igb_test::Layout{}, images, &placed));
+    const ToolRun run = templates({"--add", "chains.igb"});
+    const std::vector<std::string> lines = {
+        "chains.igb " + chain("dxt1 8 2", placed[0], {{4, 1}, {2, 1}, {1, 1}}) + " . wide.png",
+        "chains.igb " + chain("dxt5 2 8", placed[1], {{1, 4}}) + " . tall.png"};
+    EXPECT_EQ(run.out,
+              "chains.igb: image 2 (2 x 8): mipmap level 2 (1 x 2) has the width of the level "
+              "before, so no Texmonger.cfg line can list it; the line lists the levels before "
+              "it\nAdded 2 lines to Texmonger.cfg\nTexmonger.cfg: 2 lines checked, 0 problems\n");
     const std::string cfg = read("Texmonger.cfg");
-    for (const Row& row : rows()) {
-        if (row.keyword_pending) check_decompile(row, placed, cfg);
+    EXPECT_EQ(cfg, lines[0] + new_line_end() + lines[1] + new_line_end());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        check_line({"chains.igb", lines[k], images[k], placed[k]}, cfg);
     }
 }
 
@@ -221,7 +221,7 @@ TEST_F(IgbFind, AFileThatCannotBeReadGetsOneLineAndNoCfgLine) {
         {"no IGB file", [](const std::string&) { return std::string("\x89PNG\r\n\x1A\n0000", 12); },
          "hero.igb is not an IGB file"},
         {"cut short", [](const std::string& b) { return b.substr(0, b.size() - 1); },
-         "hero.igb is damaged: the memory buffer of 12748 bytes runs past the end of the file at "
+         "hero.igb is damaged: the memory buffer of 13172 bytes runs past the end of the file at "
          "byte " +
              n(sections.memory) + "; write its Texmonger.cfg lines by hand"},
         {"sizes past the file",

@@ -38,16 +38,28 @@ std::string ps2_palette(unsigned seed) {
 
 }  // namespace
 
+Image dxt_chain(std::uint32_t width, std::uint32_t height, std::uint32_t format, unsigned seed,
+                const std::string& stem) {
+    const std::size_t block = format == 13 || format == 14 ? 8 : 16;
+    auto blocks = [](std::uint32_t w, std::uint32_t h) {
+        return std::size_t{(w + 3) / 4} * ((h + 3) / 4);
+    };
+    Image texture =
+        image(width, height, format, block * blocks(width, height), seed, stem + ".png");
+    for (unsigned k = 1; width > 1 || height > 1; ++k) {
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+        texture.levels.push_back(image(width, height, format, block * blocks(width, height),
+                                       seed + 1000 * k, stem + "-" + std::to_string(k) + ".png"));
+    }
+    return texture;
+}
+
 std::vector<Image> sample_images() {
     std::vector<Image> images;
-    images.push_back(image(64, 32, 14, 1024, 1, "C:\\Game Art\\hero skin.png"));
+    images.push_back(dxt_chain(64, 32, 14, 1, "C:\\Game Art\\hero skin"));
     images.push_back(image(32, 32, 15, 1024, 2, "textures/hero_cloth.tga"));
-    Image stage = image(32, 32, 16, 1024, 3, "C:\\art\\stage_skin.png");
-    for (std::uint32_t side = 16, k = 1; side >= 4; side /= 2, ++k) {
-        stage.levels.push_back(image(side, side, 16, std::size_t{side} * side, 3 + 10 * k,
-                                     "C:\\art\\stage_skin-" + std::to_string(k) + ".png"));
-    }
-    images.push_back(stage);
+    images.push_back(dxt_chain(32, 32, 16, 3, "C:\\art\\stage_skin"));
     Image indexed = image(32, 32, 0x10000, 1024, 4);
     indexed.has_palette = true;
     indexed.palette = ps2_palette(5);
