@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "formats/texture_formats.h"
+#include "front/advice_messages.h"
 #include "table/texture_table.h"
 
 namespace {
@@ -312,6 +313,9 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
             print_line(out, kImproperlyConfigured);
             print_line(out, shape_text(fault, igb));
             break;
+        case TableFaultKind::ImageUnnamed:
+            print_image_not_named(out, fault, igb);
+            break;
     }
 }
 
@@ -333,6 +337,8 @@ std::string table_fault_summary(const TableFault& fault, const std::string& igb)
             return std::string(kImproperlyConfigured) + ": " + not_a_number_text(fault, igb);
         case TableFaultKind::Unfollowable:
             return std::string(kImproperlyConfigured) + ": " + shape_text(fault, igb);
+        case TableFaultKind::ImageUnnamed:
+            break;  // the lookup's alone: no single line has it
     }
     return "";
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "table/cfg_number.h"
 #include "table/texture_entry.h"
@@ -17,6 +18,7 @@ enum class TableFaultKind {
     OneOffset,     // a ragb line with more than one width
     NotANumber,    // a size or offset field that is not a decimal number up to 4294967295
     Unfollowable,  // a line the transfer cannot follow; see EntryShape
+    ImageUnnamed,  // every line for the IGB file names an image, none of them the run's
 };
 
 // What makes an entry one that the transfer cannot follow.
@@ -73,6 +75,8 @@ struct TableFault {
     std::string text;     // Keyword: the word found; NotANumber: the field as written
     NumberCheck number;   // NotANumber
     NotFoundHints hints;  // NotFound
+    // ImageUnnamed: the images the lines name, and the run's (in `text`, without its folder).
+    std::vector<std::string> image_names;
 };
 
 [[nodiscard]] inline TableFault table_fault(TableFaultKind kind) {

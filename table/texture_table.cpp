@@ -1,5 +1,6 @@
 #include "table/texture_table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -8,7 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/paths.h"
 #include "table/field_parse.h"
+#include "table/line_names.h"
 
 struct TableReader {
     std::unique_ptr<std::istream> stream;  // null when the file could not be opened
@@ -193,40 +196,6 @@ bool split_table_line(std::string_view line, std::string_view& name, std::string
 
 namespace {
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-bool is_separator(char c) { return c == '/' || c == '\\'; }
-
-// Whether `name` is `part` with a folder before it, as "game/hero.igb" is to "hero.igb".
-bool ends_in_part(std::string_view name, std::string_view part) {
-    return name.size() > part.size() && is_separator(name[name.size() - part.size() - 1]) &&
-           name.substr(name.size() - part.size()) == part;
-}
-
-// What the lines that are not the IGB file's say about the likely mistake.
-struct NearMisses {
-    std::string_view igb;
-    std::string_view image;
-    NotFoundHints hints;
-
-    void note(std::string_view name) {
-        if (!image.empty() && name == image) hints.image_has_line = true;
-        if (hints.case_match.empty() && equal_ignoring_case(name, igb)) {
-            hints.case_match = std::string(name);
-        }
-        if (hints.path_match.empty() && (ends_in_part(igb, name) || ends_in_part(name, igb))) {
-            hints.path_match = std::string(name);
-        }
-    }
-};
-
 // Starts the table over from its first line, for a second look once the lookup failed.
 // False when its stream cannot go back.
 bool rewind_table(TextureTable& table) {
@@ -276,30 +245,15 @@ TableFault line_too_long(std::size_t number) {
     return fault;
 }
 
-std::string_view take_image_name(std::string_view& fields) {
-    const std::size_t space = fields.rfind(' ');
-    if (space == std::string_view::npos || space < 2 || fields.substr(space - 2, 2) != " .") {
-        return {};
-    }
-    const std::string_view image = fields.substr(space + 1);
-    if (image.empty() || image == ".") return {};
-    fields.remove_suffix(image.size() + 1);  // the field list ends with its dot again
-    return image;
-}
-
-std::string_view image_name_of(std::string_view rest) {
-    const std::size_t space = rest.find(' ');
-    if (space == std::string_view::npos) return {};
-    std::string_view fields = rest.substr(space + 1);
-    return take_image_name(fields);
-}
-
 std::optional<TableFault> find_texture_line(TextureTable& table, std::string_view igb_name,
                                             std::string& rest, std::string_view image_name) {
     std::string_view line;
     std::string_view name;
     std::string_view after_name;
-    bool found = false;  // a line for the IGB file: `rest` holds the first one's text
+    bool found = false;              // a line for the IGB file
+    bool unnamed = false;            // `rest` holds the first line for it that names no image
+    std::string first;               // the first line for it, for a lookup that gives no image
+    std::vector<std::string> named;  // the images its lines name, each once
     for (std::size_t number = 1; read_table_line(table, line); ++number) {
         // After the first line for the IGB file, lines are only looked through for one that
         // names the run's image; their faults change nothing.
@@ -314,14 +268,31 @@ std::optional<TableFault> find_texture_line(TextureTable& table, std::string_vie
             return fault;
         }
         if (name != igb_name) continue;
-        if (!found) rest.assign(after_name);
+        if (!found) first.assign(after_name);
         found = true;
-        if (!image_name.empty() && image_name_of(after_name) == image_name) {
+        const std::string_view line_image = image_name_of(after_name);
+        if (line_image.empty()) {
+            if (!unnamed) rest.assign(after_name);
+            unnamed = true;
+        } else if (image_names_match(image_name, line_image)) {
             rest.assign(after_name);
             return std::nullopt;
+        } else if (std::find(named.begin(), named.end(), line_image) == named.end()) {
+            named.emplace_back(line_image);
         }
     }
-    if (found) return std::nullopt;
+    if (unnamed) return std::nullopt;
+    if (found && image_name.empty()) {
+        rest = std::move(first);
+        return std::nullopt;
+    }
+    if (found) {
+        // Every line names another image: taking one would patch another texture.
+        TableFault fault = table_fault(TableFaultKind::ImageUnnamed);
+        fault.image_names = std::move(named);
+        fault.text = file_name_part(std::string(image_name));
+        return fault;
+    }
     return not_found(table.reader.get(), near_misses(table, igb_name, image_name));
 }
 

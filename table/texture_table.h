@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "table/line_names.h"
 #include "table/table_fault.h"
 
 inline constexpr const char* kTextureTableName = "Texmonger.cfg";
@@ -44,17 +45,12 @@ struct TextureTable {
 [[nodiscard]] bool split_table_line(std::string_view line, std::string_view& name,
                                     std::string_view& rest);
 
-// A line may name its image after its field list's final dot: "game.igb dxt1 256 256
-// 4096 . skin.dds". take_image_name takes " skin.dds" off such a field list, so the rest
-// parses as any other, and returns the name; empty when the list names none.
-[[nodiscard]] std::string_view take_image_name(std::string_view& fields);
-// The image name of the text after a line's name, if it names one.
-[[nodiscard]] std::string_view image_name_of(std::string_view rest);
-
 // Finds the line of the IGB file and returns the text after its first space in `rest`:
-// the first line for the IGB name that names the run's image, or else the first line for
-// the IGB name. A line without a space, or starting with one, read before the first line
-// for the IGB name is a NoSpace fault, with its number; no line for it is NotFound, with
+// the first line for the IGB name that names the run's image (image_names_match), or else
+// the first line for the IGB name that names no image. When every line for the IGB name
+// names another image, the lookup is an ImageUnnamed fault; with no image given, the first
+// line for the IGB name is taken. A line without a space, or starting with one, read before the
+// first line for the IGB name is a NoSpace fault, with its number; no line for it is NotFound, with
 // what the other lines suggest went wrong (the image name's line among them).
 [[nodiscard]] std::optional<TableFault> find_texture_line(TextureTable& table,
                                                           std::string_view igb_name,

@@ -25,6 +25,13 @@ bool windows_runner() {
            fs::path(runner).filename().string().find("wine") != std::string::npos;
 }
 
+std::string folder_as_seen(const fs::path& folder) {
+    std::string text = fs::canonical(folder).string();
+    if (!windows_runner()) return text;
+    for (char& c : text) c = c == '/' ? '\\' : c;
+    return "Z:" + text;
+}
+
 namespace {
 
 // Text from a Windows build ends its lines with CR LF; compare it as LF.

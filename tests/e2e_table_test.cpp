@@ -162,14 +162,6 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
     }
 }
 
-// The folder as the tool sees it: under wine, a drive letter and backslashes.
-std::string folder_as_seen(const fs::path& folder) {
-    std::string text = fs::canonical(folder).string();
-    if (!windows_runner()) return text;
-    for (char& c : text) c = c == '/' ? '\\' : c;
-    return "Z:" + text;
-}
-
 TEST_F(TableFaults, NotFoundSaysWhichMistakeItLooksLike) {
     struct NotFoundCase {
         std::string cfg;  // empty: no Texmonger.cfg at all
@@ -267,8 +259,8 @@ TEST_F(TableFaults, ALineThatNamesTheImageIsUsedForIt) {
     const std::vector<NamedCase> cases = {
         {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 . skin.dds\n", "skin.dds", "44dxt5.dds"},
         {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 . skin.dds\n", "sky.dds", "88dxt1.dds"},
-        // No line names it: the first line for the IGB file, as always.
-        {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 . skin.dds\n", "other.dds", "88dxt1.dds"},
+        // No line names it: the first line for the IGB file that names no image.
+        {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 .\n", "other.dds", "44dxt5.dds"},
         {"a.igb dxt1 8 8 16 .\na.igb dxt5 4 4 48 . skin.dds\n", "skin.dds", "44dxt5.dds"},
         // After the first line for the IGB file, a broken line changes nothing.
         {"a.igb dxt1 8 8 16 .\nbroken\n\na.igb dxt5 4 4 48 . skin.dds\n", "skin.dds", "44dxt5.dds"},

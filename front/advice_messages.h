@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "table/table_fault.h"
+
+// The texts of the refusals that keep a name typed as its user types it from reaching
+// another texture, and of a Texmonger.cfg saved the wrong way. messages.h prints the rest.
+
+// "a", "a and b", "a, b and c".
+[[nodiscard]] std::string listed_names(const std::vector<std::string>& names);
+
+// Every line for the IGB file names an image, none of them the run's.
+void print_image_not_named(std::ostream& out, const TableFault& fault, const std::string& igb);

@@ -1,0 +1,117 @@
+// Which line a run's image name reaches when one IGB file has several textures: a name
+// typed as the file system sees it reaches its own line or none, never another texture's.
+#include "e2e_support.h"
+#include "image_bytes.h"
+
+namespace e2e {
+namespace {
+
+const std::string kTwoNamed = "game.igb dxt1 8 8 16 . sky.dds\ngame.igb dxt1 8 8 64 . hero.dds\n";
+const std::string kRefused = "Texmonger.cfg names sky.dds and hero.dds for game.igb, but not ";
+
+const char* const kImages[] = {"hero.dds", "sky.dds", "other.dds", "Hero.dds"};
+
+struct NameCase {
+    std::string cfg;
+    std::string image;    // as typed; a leading "@" stands for the folder's full path
+    std::size_t offset;   // the line reached, or 0 when the run is refused
+    std::string refused;  // the name the refusal gives, for a refused run
+};
+
+class ImageNames : public ToolTest {};
+
+TEST_F(ImageNames, ANameReachesItsOwnLineOrIsRefused) {
+    const bool windows = windows_runner();
+    const std::size_t case_blind = windows ? 64 : 0;
+    const std::string unnamed_between =
+        "game.igb dxt1 8 8 16 . sky.dds\ngame.igb dxt1 8 8 128 .\ngame.igb dxt1 8 8 64 . "
+        "hero.dds\n";
+    const std::string separator = windows ? "\\" : "/";
+    const std::vector<NameCase> cases = {
+        {kTwoNamed, "hero.dds", 64, ""},
+        {kTwoNamed, "sky.dds", 16, ""},
+        {kTwoNamed, "./hero.dds", 64, ""},
+        {kTwoNamed, "@hero.dds", 64, ""},
+        // Windows names ignore case, and PowerShell completes a name with ".\".
+        {kTwoNamed, "Hero.dds", case_blind, "Hero.dds"},
+        {kTwoNamed, "HERO.DDS", case_blind, "HERO.DDS"},
+        {kTwoNamed, ".\\hero.dds", case_blind, ".\\hero.dds"},
+        {kTwoNamed, "other.dds", 0, "other.dds"},
+        // A line that names no image serves every other name, wherever it stands.
+        {unnamed_between, "other.dds", 128, ""},
+        {unnamed_between, "hero.dds", 64, ""},
+        {"game.igb dxt1 8 8 128 .\n" + kTwoNamed, "other.dds", 128, ""},
+    };
+    const std::string igb = pattern_bytes(4096, 7);
+    const std::string header = test_images::dds_header("DXT1", 8, 8);
+    const std::string edited = header + std::string(32, 'e');
+    write("88dxt1.dds", header);
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.cfg + " | " + c.image);
+        const std::string typed =
+            c.image[0] == '@' ? folder_as_seen(folder_) + separator + c.image.substr(1) : c.image;
+        write("Texmonger.cfg", c.cfg);
+        write("game.igb", igb);
+        for (const char* image : {"hero.dds", "sky.dds", "other.dds"}) {
+            std::filesystem::remove(path(image));
+        }
+        const std::string refusal = kRefused + c.refused +
+                                    "\nGive one of those names, or add a line for " + c.refused +
+                                    "\n";
+        // Decompile, into a name that is not there yet.
+        ToolRun run = texmonger({"-xdds", "game.igb", typed});
+        const std::size_t cut = typed.find_last_of(windows ? "/\\" : "/");
+        const std::string on_disk = cut == std::string::npos ? typed : typed.substr(cut + 1);
+        if (c.offset == 0) {
+            EXPECT_EQ(run.out, refusal);
+            EXPECT_EQ(listing(),
+                      (std::vector<std::string>{"88dxt1.dds", "Texmonger.cfg", "game.igb"}));
+        } else {
+            EXPECT_EQ(run.out, decompiled("game.igb", typed));
+            EXPECT_EQ(read(on_disk), header + igb.substr(c.offset, 32));
+        }
+        // Compile, from an edited image under every name it may reach.
+        for (const char* image : kImages) {
+            write(image, edited);
+        }
+        run = texmonger({"game.igb", typed});
+        std::string expected = igb;
+        if (c.offset == 0) {
+            EXPECT_EQ(run.out, refusal);
+        } else {
+            EXPECT_EQ(run.out, compiled("game.igb", typed));
+            expected.replace(c.offset, 32, std::string(32, 'e'));
+        }
+        EXPECT_EQ(read("game.igb"), expected);
+        for (const char* image : kImages) {
+            std::filesystem::remove(path(image));
+        }
+    }
+}
+
+// The dialogue's names go through the same lookup.
+TEST_F(ImageNames, TheDialogueRefusesANameNoLineGives) {
+    write("Texmonger.cfg", kTwoNamed);
+    const std::string igb = pattern_bytes(4096, 8);
+    write("game.igb", igb);
+    write("other.dds", test_images::dds_header("DXT1", 8, 8) + std::string(32, 'e'));
+    const ToolRun run = texmonger({}, "0\ngame.igb\nother.dds\n");
+    EXPECT_NE(run.out.find(kRefused + "other.dds\nGive one of those names, or add a line for "
+                                      "other.dds\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(read("game.igb"), igb);
+}
+
+// One named line: the advice speaks of that name alone.
+TEST_F(ImageNames, OneNamedLineIsTheOnlyNameToGive) {
+    write("Texmonger.cfg", "game.igb dxt1 8 8 16 . sky.dds\n");
+    write("game.igb", pattern_bytes(4096, 9));
+    EXPECT_EQ(texmonger({"-xdds", "game.igb", "hero.dds"}).out,
+              "Texmonger.cfg names sky.dds for game.igb, but not hero.dds\nGive that name, or add "
+              "a line for hero.dds\n");
+    EXPECT_FALSE(exists("hero.dds"));
+}
+
+}  // namespace
+}  // namespace e2e
