@@ -19,3 +19,9 @@ void print_image_not_named(std::ostream& out, const TableFault& fault, const std
                                                               : "Give one of those names") +
                         ", or add a line for " + fault.text);
 }
+
+void print_too_short_advice(std::ostream& out, const TransferFault& fault) {
+    if (fault.name == fault.igb) {
+        print_line(out, "A texture lies inside its IGB file: check the line's offsets");
+    }
+}

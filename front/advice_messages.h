@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "table/table_fault.h"
+#include "transfer/transfer_fault.h"
 
 // The texts of the refusals that keep a name typed as its user types it from reaching
 // another texture, and of a Texmonger.cfg saved the wrong way. messages.h prints the rest.
@@ -14,3 +15,6 @@
 
 // Every line for the IGB file names an image, none of them the run's.
 void print_image_not_named(std::ostream& out, const TableFault& fault, const std::string& igb);
+
+// After "<name> holds <n> bytes, but <m> are needed", unless the image lacks mipmaps.
+void print_too_short_advice(std::ostream& out, const TransferFault& fault);

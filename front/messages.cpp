@@ -364,6 +364,8 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
                 print_line(out,
                            "The DDS file has fewer mipmap levels than Texmonger.cfg lists for " +
                                fault.igb + "; save it with mipmaps");
+            } else {
+                print_too_short_advice(out, fault);
             }
             break;
         case TransferFaultKind::CouldNotRead:

@@ -8,9 +8,7 @@
 #include "platform/paths.h"
 #include "table/texture_table.h"
 #include "templates/template_messages.h"
-#include "transfer/argb.h"
-#include "transfer/dxt.h"
-#include "transfer/ps2.h"
+#include "transfer/igb_bytes.h"
 
 namespace {
 
@@ -32,10 +30,7 @@ struct CheckedLine {
 // Compile writes all of them, a Decompile reads a dxt line's level 0, or all of the others.
 std::vector<LineRange> ranges_of(const TextureEntry& entry) {
     const bool dxt = entry.format != TextureFormat::Ps2 && entry.format != TextureFormat::Ragb;
-    const std::vector<TextureBlock> blocks = entry.format == TextureFormat::Ps2 ? ps2_blocks(entry)
-                                             : entry.format == TextureFormat::Ragb
-                                                 ? argb_blocks(entry)
-                                                 : dxt_blocks(entry, RunMode::Compile);
+    const std::vector<TextureBlock> blocks = texture_blocks(entry);
     std::vector<LineRange> ranges;
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         const TextureBlock& block = blocks[k];

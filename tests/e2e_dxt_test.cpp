@@ -1,6 +1,7 @@
 // DXT1, DXT3 and DXT5 levels between an IGB file and DDS files.
 #include "e2e_support.h"
 #include "image_bytes.h"
+#include "png_pictures.h"
 
 namespace e2e {
 namespace {
@@ -118,19 +119,47 @@ TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
     }
 }
 
-TEST_F(Dxt, CompileIntoAMissingIgbCreatesIt) {
-    write("a.dds", test_images::dds_header("DXT1", 8, 8) + pattern_bytes(32, 9));
-    write("Texmonger.cfg", "a.igb dxt1 8 8 100 .\n");
-    ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
-    EXPECT_EQ(read("a.igb"), std::string(100, '\0') + pattern_bytes(32, 9));
-}
-
-TEST_F(Dxt, CompileGrowsAnIgbThatEndsBeforeTheBlock) {
-    write("a.igb", "short");
-    write("a.dds", test_images::dds_header("DXT1", 8, 8) + pattern_bytes(32, 10));
-    write("Texmonger.cfg", "a.igb dxt1 8 8 8 .\n");
-    ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
-    EXPECT_EQ(read("a.igb"), std::string("short") + std::string(3, '\0') + pattern_bytes(32, 10));
+// A Compile patches a texture inside an IGB file that is there: a missing file, or one that
+// ends before a level, means a mistyped name or wrong offsets, and nothing is created or grown.
+TEST_F(Dxt, CompileRefusesAMissingOrShortIgb) {
+    struct ShortCase {
+        std::string igb;  // empty: no IGB file
+        std::string cfg;
+        std::string expected;
+    };
+    const std::string advice = "A texture lies inside its IGB file: check the line's offsets\n";
+    const std::vector<ShortCase> cases = {
+        {"", "a.igb dxt1 8 8 100 .\n", "\nCould not open a.igb\n" + no_such_file()},
+        {"short", "a.igb dxt1 8 8 8 .\n", "\na.igb holds 5 bytes, but 40 are needed\n" + advice},
+        {std::string(5000, 'g'), "a.igb dxt1 8 8 4990 .\n",
+         "\na.igb holds 5000 bytes, but 5022 are needed\n" + advice},
+        // A later level past the end is refused before level 0 is written.
+        {std::string(100, 'g'), "a.igb dxt1 8 8 0 4 4 100 .\n",
+         "\na.igb holds 100 bytes, but 108 are needed\n" + advice},
+    };
+    write("a.dds", test_images::dds_header("DXT1", 8, 8) + pattern_bytes(4096, 9));
+    const std::string texels = pattern_bytes(8 * 8 * 4, 10);
+    write("a.png", test_png::png_of({8, 8, {texels.begin(), texels.end()}}));
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        std::filesystem::remove(path("a.igb"));
+        if (!c.igb.empty()) write("a.igb", c.igb);
+        write("Texmonger.cfg", c.cfg);
+        EXPECT_EQ(texmonger({"a.igb", "a.dds"}).out, c.expected);
+        // The PNG route, which encodes its own bytes, checks the same length first.
+        EXPECT_EQ(texmonger({"a.igb", "a.png"}).out, c.expected);
+        EXPECT_EQ(exists("a.igb"), !c.igb.empty());
+        if (!c.igb.empty()) {
+            EXPECT_EQ(read("a.igb"), c.igb);
+        }
+        // Decompile gives the same advice for the same level 0.
+        if (c.cfg.find(" 4 4 ") == std::string::npos && !c.igb.empty()) {
+            write("88dxt1.dds", test_images::dds_header("DXT1", 8, 8));
+            const ToolRun run = texmonger({"-xdds", "a.igb", "new.dds"});
+            EXPECT_NE(run.out.find(advice), std::string::npos) << run.out;
+            EXPECT_FALSE(exists("new.dds"));
+        }
+    }
 }
 
 }  // namespace

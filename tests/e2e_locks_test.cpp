@@ -92,7 +92,7 @@ TEST_F(Locks, TwoCompilesAtOnceDoNotMix) {
     write("two.dds", test_images::dds_header("DXT5", 8192, 8192) + second);
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
-        write("a.igb", "");
+        write("a.igb", std::string(kBytes, '\0'));
         RunningTool one = start_tool(folder_, {"a.igb", "one.dds"});
         RunningTool two = start_tool(folder_, {"a.igb", "two.dds"});
         int status = 0;

@@ -36,7 +36,8 @@ struct Copy {
 // The copies point at the sources, so it stays where it was made; its files are closed
 // when it goes.
 struct CheckedTransfer {
-    Source igb;          // Decompile: the IGB file that the texture is read from
+    Source igb;          // Decompile: the IGB file that the texture is read from;
+                         // Compile: the name and length of the IGB file patched
     Source header_file;  // the template (Decompile) or the image (Compile), its header read
     // Compile: an existing IGB file, opened for patching and locked before the first check.
     FileStream patch_target;

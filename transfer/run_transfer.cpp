@@ -68,17 +68,25 @@ std::optional<TransferFault> open_sources(const TransferPlan& plan, CheckedTrans
 }
 
 // A Compile holds its IGB file from before its first check to its last write, so that two
-// runs on one file take turns. A file that does not open here is left to the patch, which
-// reports it; a missing one is created there.
+// runs on one file take turns. It patches a file that is there: a missing one is a typo,
+// not a file to create. A file that does not open for patching here is left to the patch,
+// which reports it.
 std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer& checked) {
-    if (plan.mode != RunMode::Compile || path_kind(plan.igb) != PathKind::Regular) {
-        return std::nullopt;
+    if (plan.mode != RunMode::Compile) return std::nullopt;
+    if (path_kind(plan.igb) != PathKind::Regular) {
+        Source missing;
+        if (std::optional<TransferFault> fault = open_source(plan, plan.igb, missing)) {
+            return fault;
+        }
     }
     std::optional<TransferFault> fault =
         open_and_lock(plan.igb, open_for_patching, LockKind::Exclusive, checked.patch_target);
     std::uint64_t size = 0;
     if (!fault && !regular_file_size(checked.patch_target, size)) {
         (void)close_stream(checked.patch_target);  // the patch reports it, as for any open
+    } else if (!fault) {
+        checked.igb.name = &plan.igb;
+        checked.igb.size = size;
     }
     return fault;
 }
@@ -115,6 +123,7 @@ std::optional<TransferFault> read_header(const TransferPlan& plan, CheckedTransf
 
 void list_copies(const TransferPlan& plan, CheckedTransfer& checked) {
     const std::uint64_t start = checked.data_start;
+    if (plan.made_by_format && plan.mode == RunMode::Compile) return;  // the format's bytes
     if (plan.mode == RunMode::Decompile) {
         // The whole header, so that the image declares what the template declares.
         if (!plan.made_by_format) {
@@ -132,7 +141,18 @@ void list_copies(const TransferPlan& plan, CheckedTransfer& checked) {
     }
 }
 
-// Every source must hold the end of the furthest non-empty block read from it.
+// The end of the furthest non-empty block that a Compile writes into the IGB file.
+std::uint64_t patched_end(const TransferPlan& plan) {
+    std::uint64_t end = 0;
+    for (const TextureBlock& block : plan.blocks) {
+        if (block.count != 0) end = std::max(end, block.igb_offset + block.count);
+    }
+    return end;
+}
+
+// Every source must hold the end of the furthest non-empty block read from it, and the IGB
+// file a Compile patches every block it writes: a texture lies inside its IGB file, so a
+// block past its end means offsets that are wrong.
 std::optional<TransferFault> check_lengths(const TransferPlan& plan,
                                            const CheckedTransfer& checked) {
     for (const Source* source : {&checked.igb, &checked.header_file}) {
@@ -142,11 +162,15 @@ std::optional<TransferFault> check_lengths(const TransferPlan& plan,
                 needed = std::max(needed, copy.from + copy.count);
             }
         }
+        if (plan.mode == RunMode::Compile && source == &checked.igb && source->name != nullptr) {
+            needed = patched_end(plan);
+        }
         if (source->size < needed) {
             TransferFault fault = fault_of(TransferFaultKind::TooShort, *source->name);
             fault.held = source->size;
             fault.needed = needed;
             fault.fewer_mipmaps = plan.mode == RunMode::Compile && plan.lists_mipmaps &&
+                                  source == &checked.header_file &&
                                   source->size >= checked.data_start + plan.blocks[0].count;
             fault.igb = plan.igb;
             return fault;
