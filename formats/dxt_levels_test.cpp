@@ -37,8 +37,8 @@ TEST(DxtLevels, FullChainOf256MatchesTheLayoutTable) {
     const TextureEntry dxt5 = entry_of(TextureFormat::Dxt5, fields);
     for (std::size_t k = 0; k < std::size(rows); ++k) {
         SCOPED_TRACE(rows[k].width);
-        const std::uint32_t p1 = k == 0 ? 0 : dxt_level_position(dxt1, k);
-        const std::uint32_t p5 = k == 0 ? 0 : dxt_level_position(dxt5, k);
+        const std::uint64_t p1 = k == 0 ? 0 : dxt_level_position(dxt1, k);
+        const std::uint64_t p5 = k == 0 ? 0 : dxt_level_position(dxt5, k);
         EXPECT_EQ(dds::kDataStart + p1, rows[k].dxt1_start);
         EXPECT_EQ(dds::kDataStart + p5, rows[k].dxt5_start);
         EXPECT_EQ(dxt_level_size(rows[k].width, rows[k].width, TextureFormat::Dxt1),
@@ -53,7 +53,7 @@ TEST(DxtLevels, FullChainOf256MatchesTheLayoutTable) {
 struct PositionCase {
     TextureFormat format;
     std::string fields;
-    std::uint32_t position;  // of level 1, from byte 128
+    std::uint64_t position;  // of level 1, from byte 128
 };
 
 TEST(DxtLevels, PositionsComeFromLevelZerosSidesAlone) {
@@ -65,7 +65,7 @@ TEST(DxtLevels, PositionsComeFromLevelZerosSidesAlone) {
         {F::Dxt5, "96 96 0 1 1 0 ", 12287},      // log2(96) = 6.58 rounds to 7 levels
         {F::Dxt5, "96 96 0 3 3 0 ", 12276},      // log2(32) = 5 levels
         {F::Dxt1, "3 3 0 1 1 0 ", 5},            // 2 levels: (9 + 2) / 2, halved at the end
-        {F::Dxt5, "4294967295 1 0 1 1 0 ", 1431655748u},  // 32 terms wrap in 32 bits
+        {F::Dxt5, "4294967295 1 0 1 1 0 ", 5726623044u},  // 32 terms, past 32 bits
     };
     for (const PositionCase& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -73,11 +73,14 @@ TEST(DxtLevels, PositionsComeFromLevelZerosSidesAlone) {
     }
 }
 
-TEST(DxtLevels, SizesDropFractionsAndWrapIn32Bits) {
+TEST(DxtLevels, SizesDropFractionsAndCountIn64Bits) {
     EXPECT_EQ(dxt_level_size(3, 3, TextureFormat::Dxt1), 4u);
     EXPECT_EQ(dxt_level_size(2, 2, TextureFormat::Dxt5), 4u);
-    EXPECT_EQ(dxt_level_size(65536, 65536, TextureFormat::Dxt5), 0u);
-    EXPECT_EQ(dxt_level_size(65536, 65537, TextureFormat::Dxt1), 32768u);
+    // 2^32 texels and more: no 32-bit product wraps before the halving.
+    EXPECT_EQ(dxt_level_size(65536, 65536, TextureFormat::Dxt5), 4294967296u);
+    EXPECT_EQ(dxt_level_size(65536, 65536, TextureFormat::Dxt1), 2147483648u);
+    EXPECT_EQ(dxt_level_size(65536, 65537, TextureFormat::Dxt1), 2147516416u);
+    EXPECT_EQ(dxt_level_size(131072, 32768, TextureFormat::Dxt1), 2147483648u);
 }
 
 }  // namespace

@@ -162,5 +162,40 @@ TEST_F(Dxt, CompileRefusesAMissingOrShortIgb) {
     }
 }
 
+// Levels of 2^32 texels and more are counted in 64 bits: their byte counts do not wrap, so
+// a 5000-byte IGB file is never taken for one that holds them.
+TEST_F(Dxt, LevelsOf4GiTexelsAreCountedWhole) {
+    struct WideCase {
+        std::uint32_t width;
+        std::uint32_t height;
+        std::string needed;  // the line's offset of 10 and its level's bytes
+    };
+    const WideCase cases[] = {
+        {65536, 65536, "2147483658"},
+        {65536, 65537, "2147516426"},
+        {131072, 32768, "2147483658"},
+    };
+    const std::string igb = pattern_bytes(5000, 11);
+    write("a.igb", igb);
+    const std::string texels = pattern_bytes(8 * 8 * 4, 12);
+    write("a.png", test_png::png_of({8, 8, {texels.begin(), texels.end()}}));
+    for (const WideCase& c : cases) {
+        const std::string sides = std::to_string(c.width) + " " + std::to_string(c.height);
+        SCOPED_TRACE(sides);
+        write("Texmonger.cfg", "a.igb dxt1 " + sides + " 10 .\n");
+        const std::string header = test_images::dds_header("DXT1", c.width, c.height);
+        write(std::to_string(c.width) + std::to_string(c.height) + "dxt1.dds", header);
+        write("a.dds", header + pattern_bytes(64, 13));
+        const std::string refusal = "\na.igb holds 5000 bytes, but " + c.needed +
+                                    " are needed\nA texture lies inside its IGB file: check the "
+                                    "line's offsets\n";
+        EXPECT_EQ(texmonger({"-xdds", "a.igb", "out.dds"}).out, refusal);
+        EXPECT_EQ(texmonger({"a.igb", "a.dds"}).out, refusal);
+        EXPECT_EQ(texmonger({"a.igb", "a.png"}).out, refusal);
+        EXPECT_FALSE(exists("out.dds"));
+        EXPECT_EQ(read("a.igb"), igb);
+    }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -6,8 +6,7 @@
 namespace {
 
 std::uint64_t block_bytes(const TextureEntry& entry) {
-    const std::uint32_t texels = entry.widths[0] * entry.heights[0];  // 32-bit, as laid out
-    return kTexelBytes * texels;
+    return kTexelBytes * (std::uint64_t{entry.widths[0]} * entry.heights[0]);
 }
 
 // A BI_RGB BMP may use its fourth bytes as padding. When all of them are 0 it holds no
