@@ -10,9 +10,9 @@ TEST(TemplateName, UsesTheFieldTextsAndTheFormatsSuffix) {
     using F = TextureFormat;
     const std::tuple<F, const char*, const char*> cases[] = {
         {F::Dxt1, "256 256 0 .", "256256dxt1.dds"},
-        {F::Dxt3, "0256 256 0 .", "0256256dxt3.dds"},
+        {F::Dxt3, "+256 256 0 .", "+256256dxt3.dds"},
         {F::Dxt5, "512 256 0 .", "512256dxt5.dds"},
-        {F::Ragb, "0256 128 0 .", "0256128.bmp"},
+        {F::Ragb, "+256 128 0 .", "+256128.bmp"},
     };
     for (const auto& [format, fields, name] : cases) {
         SCOPED_TRACE(fields);

@@ -25,3 +25,8 @@ void print_too_short_advice(std::ostream& out, const TransferFault& fault) {
         print_line(out, "A texture lies inside its IGB file: check the line's offsets");
     }
 }
+
+std::string maybe_hex_advice(const TableFault& fault) {
+    return "If " + fault.text + " is hex, as a hex editor shows it, it is " +
+           std::to_string(fault.number.hex_value) + " in decimal";
+}

@@ -18,3 +18,6 @@ void print_image_not_named(std::ostream& out, const TableFault& fault, const std
 
 // After "<name> holds <n> bytes, but <m> are needed", unless the image lacks mipmaps.
 void print_too_short_advice(std::ostream& out, const TransferFault& fault);
+
+// The advice for a number field written as a hex editor shows offsets.
+[[nodiscard]] std::string maybe_hex_advice(const TableFault& fault);

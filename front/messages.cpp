@@ -88,6 +88,8 @@ std::string number_advice(const TableFault& fault) {
     switch (fault.number.problem) {
         case NumberProblem::Hex:
             return fault.text + " is " + std::to_string(fault.number.hex_value) + " in decimal";
+        case NumberProblem::MaybeHex:
+            return maybe_hex_advice(fault);
         case NumberProblem::TooLarge:
             return "Sizes and offsets go up to 4294967295";
         case NumberProblem::None:

@@ -57,7 +57,7 @@ TEST_F(Dxt, DecompileWritesTemplateHeaderAndLevelZeroOnly) {
 
 TEST_F(Dxt, TemplateNamesComeFromTheFieldTexts) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"DXT3 0256 256 0 .", "0256256dxt3.dds"},
+        {"DXT3 +256 256 0 .", "+256256dxt3.dds"},
         {"dxt5 512 256 0 .", "512256dxt5.dds"},
         {"dxt1 +64 64 0 .", "+6464dxt1.dds"},
     };

@@ -176,7 +176,7 @@ const std::vector<FailureCase> kHeadersRefused = {
      {"a.igb", "x.dds"},
      "x.dds is a DDS file of type DXGI format 98, but Texmonger.cfg lists a.igb as dxt5\n"
      "Save it as DXT5 (BC3)\n"},
-    {"a.igb dxt5 0008 8 16 .",
+    {"a.igb dxt5 +8 8 16 .",
      {{"x.dds", dds(0x4, "DXT5", 16, 16, 0, 400)}},
      {"a.igb", "x.dds"},
      "x.dds holds a 16 x 16 picture, but Texmonger.cfg lists 8 x 8 for a.igb\nSave it at 8 x 8\n"},

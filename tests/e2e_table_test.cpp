@@ -43,6 +43,11 @@ std::string not_a_number(const std::string& field, const std::string& advice) {
            advice + "\n";
 }
 
+std::string maybe_hex(const std::string& field, std::uint64_t value) {
+    return "If " + field + " is hex, as a hex editor shows it, it is " + std::to_string(value) +
+           " in decimal";
+}
+
 const std::string kWriteDecimal = "Write sizes and offsets as whole decimal numbers, such as 4096";
 const std::string kUpTo = "Sizes and offsets go up to 4294967295";
 const std::string kNoLine = "Texmonger.cfg has no line for a.igb\n";
@@ -107,6 +112,13 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
         {"a.igb dxt1 256 256 4096000000000 .\n", not_a_number("4096000000000", kUpTo)},
         {"a.igb ps2 8 8 0x400 0 .\n", not_a_number("0x400", "0x400 is 1024 in decimal")},
         {"a.igb ragb 8 8 4,096 .\n", not_a_number("4,096", kWriteDecimal)},
+        // An offset copied from a hex editor, which shows leading zeros and letters.
+        {"a.igb dxt1 256 256 00001000 .\n", not_a_number("00001000", maybe_hex("00001000", 4096))},
+        {"a.igb dxt1 256 256 0001F400 .\n",
+         not_a_number("0001F400", maybe_hex("0001F400", 128000))},
+        {"a.igb dxt1 256 256 1F400 .\n", not_a_number("1F400", maybe_hex("1F400", 128000))},
+        {"a.igb dxt1 0100 256 0 .\n", not_a_number("0100", maybe_hex("0100", 256))},
+        {"a.igb dxt1 256 256 000000001000 .\n", not_a_number("000000001000", kWriteDecimal)},
         // The parse's own faults come first, then the numbers, then the shape.
         {"a.igb dxt1 0x10 8 0\n",
          kConfigured + "The line for a.igb has no space after its last field\n"},
@@ -233,19 +245,29 @@ TEST_F(TableFaults, LinesAfterTheMatchAndCrLfPlayNoPart) {
     for (const std::string& cfg : std::vector<std::string>{
              "a.igb dxt1 8 8 16 .\r\n\r\nbroken\r\n", "b.igb dxt5 8 8 0 .\na.igb dxt1 8 8 16 .\n\n",
              "a.igb dxt1 8 8 16 .\na.igb dxt1 8 8 0 .\n", "a.igb dxt1 8 8 16 .\x1a\n\nx",
-             "a.igb dxt1 8 8 16 ", "a.igb DXT1 0008 8 +16 .\n",
+             "a.igb dxt1 8 8 16 ", "a.igb DXT1 +8 8 +16 .\n",
              kByteOrderMark + "a.igb dxt1 8 8 16 .\n",
              "a.igb dxt1 8 8 16 .\na.igb dxt1 0x10 8 0 .\n"}) {
         SCOPED_TRACE(cfg);
         write("Texmonger.cfg", cfg);
         std::filesystem::remove(path("a.dds"));
         const std::string templ =
-            cfg.find("0008") != std::string::npos ? "00088dxt1.dds" : "88dxt1.dds";
+            cfg.find("+8 ") != std::string::npos ? "+88dxt1.dds" : "88dxt1.dds";
         write(templ, header);
         const ToolRun run = texmonger({"-xdds", "a.igb", "a.dds"});
         EXPECT_EQ(run.out, decompiled("a.igb", "a.dds"));
         EXPECT_EQ(read("a.dds"), header + read("a.igb").substr(16, 32));
     }
+}
+
+// "0" alone is a number; only a longer field that starts with 0 looks like a hex editor's.
+TEST_F(TableFaults, ZeroAloneIsANumber) {
+    write("a.igb", pattern_bytes(64, 4));
+    write("Texmonger.cfg", "a.igb dxt1 8 8 0 .\n");
+    const std::string header = test_images::dds_header("DXT1", 8, 8);
+    write("88dxt1.dds", header);
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
+    EXPECT_EQ(read("a.dds"), header + read("a.igb").substr(0, 32));
 }
 
 // Several textures of one IGB file: a line may name its image after its final dot, and the

@@ -23,7 +23,7 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
     write("Texmonger.cfg",
           "\xEF\xBB\xBF"  // as Notepad may save it
           "a.igb dxt1 256 128 0 128 64 1 .\r\n"
-          "b.igb DXT3 0064 64 0 .\n"
+          "b.igb DXT3 +64 64 0 .\n"
           "c.igb dxt5 6 6 0 .\n"
           "d.igb ps2 128 64 0 1024 .\n"
           "e.igb ragb 32 16 0 .\n"
@@ -34,7 +34,7 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
     const ToolRun run = templates({});
     EXPECT_EQ(run.out,
               "Written: 256128dxt1.dds\n"
-              "Written: 006464dxt3.dds\n"
+              "Written: +6464dxt3.dds\n"
               "Written: 66dxt5.dds\n"
               "Written: 12864.dds\n"
               "Written: 3216.bmp\n"
@@ -52,7 +52,7 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
     };
     const DdsCase dds_cases[] = {
         {"256128dxt1.dds", 0x81007, 128, 256, 64 * 32 * 8, 0x4, 0x31545844, 0},
-        {"006464dxt3.dds", 0x81007, 64, 64, 16 * 16 * 16, 0x4, 0x33545844, 0},
+        {"+6464dxt3.dds", 0x81007, 64, 64, 16 * 16 * 16, 0x4, 0x33545844, 0},
         {"66dxt5.dds", 0x81007, 6, 6, 2 * 2 * 16, 0x4, 0x35545844, 0},  // whole 4 × 4 blocks
         {"12864.dds", 0x100F, 64, 128, 128, 0x20, 0, 8},                // palettized, pitch = width
     };
