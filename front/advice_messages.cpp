@@ -1,5 +1,7 @@
 #include "front/advice_messages.h"
 
+#include <cctype>
+
 #include "front/messages.h"
 #include "table/texture_table.h"
 
@@ -29,4 +31,21 @@ void print_too_short_advice(std::ostream& out, const TransferFault& fault) {
 std::string maybe_hex_advice(const TableFault& fault) {
     return "If " + fault.text + " is hex, as a hex editor shows it, it is " +
            std::to_string(fault.number.hex_value) + " in decimal";
+}
+
+void print_image_type_refusal(std::ostream& out, const TransferFault& fault) {
+    if (fault.kind == TransferFaultKind::OtherImageToReplace) {
+        print_line(out, "Refusing to overwrite " + fault.name + ": it is a " + fault.found_type +
+                            " file, and " + fault.igb + "'s line writes a " + fault.written_type +
+                            " file");
+        print_line(out, "Give the image another name, or delete " + fault.name + " first");
+        return;
+    }
+    const std::string stem = fault.name.substr(0, fault.name.rfind('.'));
+    std::string extension = "." + fault.written_type;
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    print_line(out, fault.name + " would get a " + fault.written_type +
+                        " file, but its name says " + fault.found_type);
+    print_line(out,
+               "Name it " + stem + extension + ", or " + stem + ".png to edit it in any editor");
 }

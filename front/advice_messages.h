@@ -21,3 +21,6 @@ void print_too_short_advice(std::ostream& out, const TransferFault& fault);
 
 // The advice for a number field written as a hex editor shows offsets.
 [[nodiscard]] std::string maybe_hex_advice(const TableFault& fault);
+
+// A Decompile whose image name, or the image already there, is of another type.
+void print_image_type_refusal(std::ostream& out, const TransferFault& fault);

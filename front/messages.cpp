@@ -383,6 +383,10 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
                        "Refusing to overwrite " + fault.name + ": it is not a DDS or BMP file");
             print_line(out, "Give the image another name, or delete " + fault.name + " first");
             break;
+        case TransferFaultKind::OtherImageToReplace:
+        case TransferFaultKind::NameSaysOtherType:
+            print_image_type_refusal(out, fault);
+            break;
         case TransferFaultKind::InUse:
             print_line(out, fault.name + " is in use by another program");
             break;

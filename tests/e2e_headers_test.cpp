@@ -90,6 +90,7 @@ TEST_F(Headers, DecompileCopiesATemplatesWholeHeader) {
         write("Texmonger.cfg", c.cfg + "\n");
         write("a.igb", igb);
         write(c.template_name, c.header + "bytes after the header are not copied");
+        std::filesystem::remove(path("out"));  // a DDS file is not replaced by a BMP file
         ASSERT_EQ(texmonger({"-xdds", "a.igb", "out"}).out, decompiled("a.igb", "out"));
         const std::string texels = igb.substr(16, c.texel_bytes);
         EXPECT_EQ(read("out"), c.header + (c.swap ? swapped_texels(texels) : texels));

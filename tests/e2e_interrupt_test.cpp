@@ -278,12 +278,15 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
          ""},
     };
     for (Case& c : cases) {
+        // An older image of the type the run writes, which it may replace.
+        const std::string older =
+            c.image == "a.png" ? "\x89PNG\r\n\x1a\n, an older image" : "BM, an older image";
         write("Texmonger.cfg", c.cfg + "\n");
         write("1616.bmp", header);
         write("in.bmp", image);
         if (c.new_image.empty() || c.new_igb.empty()) {
             write("a.igb", igb);
-            write(c.image, "BM, an older image");
+            write(c.image, older);
             environment.set("TEXMONGER_FAIL_ALLOCATION", "0");  // none fails
             ASSERT_EQ(texmonger(c.arguments).out, c.report);
             if (c.new_image.empty()) c.new_image = read(c.image);
@@ -294,7 +297,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
         for (int number = 1; number < 5000 && clean_in_a_row < 30; ++number) {
             SCOPED_TRACE(c.arguments.back() + ", allocation " + std::to_string(number));
             write("a.igb", igb);
-            write(c.image, "BM, an older image");
+            write(c.image, older);
             environment.set("TEXMONGER_FAIL_ALLOCATION", std::to_string(number));
             const ToolRun run = texmonger(c.arguments);
             const bool stopped_here =
@@ -306,7 +309,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
             EXPECT_FALSE(has_temporary_file(listing()));
             const std::string a_bmp = read(c.image);
             const std::string a_igb = read("a.igb");
-            EXPECT_TRUE(a_bmp == "BM, an older image" || a_bmp == c.new_image);
+            EXPECT_TRUE(a_bmp == older || a_bmp == c.new_image);
             EXPECT_TRUE(a_igb == igb || a_igb == c.new_igb);
             if (run.out == c.report) {
                 EXPECT_EQ(a_bmp, c.new_image);

@@ -1,5 +1,6 @@
 // Which line a run's image name reaches when one IGB file has several textures: a name
 // typed as the file system sees it reaches its own line or none, never another texture's.
+// And the type of file a Decompile writes fits the name and the file it replaces.
 #include "e2e_support.h"
 #include "image_bytes.h"
 
@@ -111,6 +112,71 @@ TEST_F(ImageNames, OneNamedLineIsTheOnlyNameToGive) {
               "Texmonger.cfg names sky.dds for game.igb, but not hero.dds\nGive that name, or add "
               "a line for hero.dds\n");
     EXPECT_FALSE(exists("hero.dds"));
+}
+
+// A Decompile writes DDS bytes only under a name that does not say BMP, and the other way
+// round, and replaces an image only with one of its own type. PNG is always taken.
+TEST_F(ImageNames, AnImageTypeFitsItsNameAndTheFileItReplaces) {
+    struct TypeCase {
+        std::vector<std::string> arguments;
+        std::string old_image;  // what the image name holds before; empty: nothing
+        std::string refusal;    // empty: decompiled
+    };
+    const std::string bmp_advice = "Give the image another name, or delete ";
+    const std::vector<TypeCase> cases = {
+        {{"-xdds", "a.igb", "skin.bmp"},
+         "BM edited",
+         "skin.bmp would get a DDS file, but its name says BMP\nName it skin.dds, or skin.png to "
+         "edit it in any editor\n"},
+        {{"-xdds", "a.igb", "Skin.DIB"},
+         "",
+         "Skin.DIB would get a DDS file, but its name says BMP\nName it Skin.dds, or Skin.png to "
+         "edit it in any editor\n"},
+        {{"-xdds", "p.igb", "pal.BMP"},
+         "",
+         "pal.BMP would get a DDS file, but its name says BMP\nName it pal.dds, or pal.png to edit "
+         "it in any editor\n"},
+        {{"-xdds", "b.igb", "x.dds"},
+         "DDS old",
+         "x.dds would get a BMP file, but its name says DDS\nName it x.bmp, or x.png to edit it "
+         "in any editor\n"},
+        {{"-xdds", "a.igb", "edited"},
+         "BM edited",
+         "Refusing to overwrite edited: it is a BMP file, and a.igb's line writes a DDS file\n" +
+             bmp_advice + "edited first\n"},
+        {{"-xdds", "b.igb", "old"},
+         "DDS old",
+         "Refusing to overwrite old: it is a DDS file, and b.igb's line writes a BMP file\n" +
+             bmp_advice + "old first\n"},
+        {{"-xdds", "a.igb", "y.png"},
+         "DDS old",
+         "Refusing to overwrite y.png: it is a DDS file, and a.igb's line writes a PNG file\n" +
+             bmp_advice + "y.png first\n"},
+        {{"-xdds", "a.igb", "sky.dds"}, "DDS old", ""},
+        {{"-xdds", "b.igb", "skin.bmp"}, "BM old", ""},
+        {{"-xdds", "a.igb", "a.png"}, "", ""},
+        {{"-xdds", "b.igb", "b.PNG"}, "\x89PNG\r\n\x1a\n old", ""},
+        {{"-xdds", "p.igb", "p.png"}, "", ""},
+    };
+    write("Texmonger.cfg", "a.igb dxt1 8 8 16 .\nb.igb ragb 4 2 100 .\np.igb ps2 4 4 0 1024 .\n");
+    for (const char* igb : {"a.igb", "b.igb", "p.igb"}) write(igb, pattern_bytes(2000, 14));
+    write("88dxt1.dds", test_images::dds_header("DXT1", 8, 8));
+    write("42.bmp", test_images::bmp_header(4, 2));
+    write("44.dds", test_images::dds_header("ps2", 4, 4));
+    for (const TypeCase& c : cases) {
+        const std::string& image = c.arguments.back();
+        SCOPED_TRACE(c.arguments[1] + " " + image);
+        if (!c.old_image.empty()) write(image, c.old_image);
+        const auto before = snapshot();
+        const ToolRun run = texmonger(c.arguments);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(run.out, decompiled(c.arguments[1], image));
+        } else {
+            EXPECT_EQ(run.out, "\n" + c.refusal);
+            EXPECT_EQ(snapshot(), before);
+        }
+        std::filesystem::remove(path(image));
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct FailureCase {
 };
 
 const std::vector<std::string> kDecompile = {"-xdds", "a.igb", "a.dds"};
+const std::vector<std::string> kDecompileBmp = {"-xdds", "a.igb", "a.bmp"};
 
 std::string mipmap_hint() {
     return "The DDS file has fewer mipmap levels than Texmonger.cfg lists for a.igb; "
@@ -51,7 +52,7 @@ std::string missing_template(const std::string& name) {
 const std::vector<FailureCase> kMissingFiles = {
     {"a.igb dxt1 8 8 16 .", {}, kDecompile, missing_template("88dxt1.dds")},
     {"a.igb ps2 8 8 0 2000 .", {}, kDecompile, missing_template("88.dds")},
-    {"a.igb ragb 8 8 0 .", {}, kDecompile, missing_template("88.bmp")},
+    {"a.igb ragb 8 8 0 .", {}, kDecompileBmp, missing_template("88.bmp")},
     {"b.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "b.igb", "a.dds"},
@@ -85,7 +86,7 @@ const std::vector<FailureCase> kTooShort = {
      "88dxt1.dds has a damaged header\n" + kTemplateAdvice},
     {"a.igb ragb 8 8 0 .",
      {{"88.bmp", real("ragb 8 8 0 .", 53, 't')}},
-     kDecompile,
+     kDecompileBmp,
      "88.bmp has a damaged header\n" + kTemplateAdvice},
     {"a.igb dxt1 64 64 3000 .",
      {{"6464dxt1.dds", real("dxt1 64 64 3000 .", 128, 't')}},
@@ -101,7 +102,7 @@ const std::vector<FailureCase> kTooShort = {
      igb_short(4096, 4196)},
     {"a.igb ragb 32 32 1 .",
      {{"3232.bmp", real("ragb 32 32 1 .", 54, 't')}},
-     kDecompile,
+     kDecompileBmp,
      igb_short(4096, 4097)},
     {"a.igb dxt1 8 8 4065 .",
      {{"88dxt1.dds", real("dxt1 8 8 4065 .", 128, 't')}},
@@ -113,7 +114,7 @@ const std::vector<FailureCase> kTooShort = {
      igb_short(4096, 4097)},
     {"a.igb ragb 8 8 3841 .",
      {{"88.bmp", real("ragb 8 8 3841 .", 54, 't')}},
-     kDecompile,
+     kDecompileBmp,
      igb_short(4096, 4097)},
     {"a.igb ps2 8 8 0 16 .",
      {{"88.dds", real("ps2 8 8 0 16 .", 127, 't')}},
@@ -236,7 +237,7 @@ const std::vector<FailureCase> kHeadersRefused = {
          kTemplateAdvice},
     {"a.igb ragb 8 8 0 .",
      {{"88.bmp", bmp(124, 138, 8, -8, 32, 3, kBgra, 138)}},
-     kDecompile,
+     kDecompileBmp,
      "88.bmp stores its rows top to bottom\n" + kTemplateAdvice},
     {"b.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", dds(0x4, "DXT5", 8, 8, 0, 128)}},
@@ -248,7 +249,7 @@ const std::vector<FailureCase> kHeadersRefused = {
 const std::vector<FailureCase> kLengthsFromTheHeader = {
     {"a.igb ragb 8 8 0 .",
      {{"88.bmp", bmp(108, 500, 8, 8, 32, 3, kBgra, 122)}},
-     kDecompile,
+     kDecompileBmp,
      "88.bmp holds 122 bytes, but 500 are needed\n"},
     {"a.igb ragb 8 8 0 .",
      {{"x.bmp", bmp(124, 138, 8, 8, 32, 3, kBgra, 393)}},
@@ -400,8 +401,8 @@ TEST_F(Safety, DecompileRefusesToOverwriteWhatIsNotAnImage) {
         EXPECT_EQ(texmonger({"-xdds", "hero.igb", name}).out, expected);
         EXPECT_EQ(snapshot(), before);
     }
-    // An old image, or an empty file, is replaced as before.
-    for (const std::string& old : {std::string("BM old"), std::string("DDS old"), std::string()}) {
+    // An old image of the type written, or an empty file, is replaced as before.
+    for (const std::string& old : {std::string("DDS old"), std::string()}) {
         write("a.dds", old);
         EXPECT_EQ(texmonger({"-xdds", "hero.igb", "a.dds"}).out, decompiled("hero.igb", "a.dds"));
     }

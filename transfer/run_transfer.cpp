@@ -6,35 +6,12 @@
 #include "formats/image_signature.h"
 #include "formats/png_file.h"
 #include "platform/paths.h"
+#include "transfer/image_type_check.h"
 #include "transfer/patch_igb.h"
 #include "transfer/wait_for_file.h"
 #include "transfer/write_image.h"
 
 namespace {
-
-bool starts_with(const unsigned char* bytes, std::size_t count, const char* text) {
-    const std::size_t length = std::strlen(text);
-    return count >= length && std::memcmp(bytes, text, length) == 0;
-}
-
-// A Decompile replaces images only, so that a mistyped name cannot turn another game file,
-// or a backup, into an image. Empty files, devices and pipes are written as before.
-std::optional<TransferFault> check_replaces_an_image(const TransferPlan& plan) {
-    if (path_kind(plan.image) != PathKind::Regular) return std::nullopt;
-    FileStream existing = open_for_reading(plan.image);
-    std::uint64_t size = 0;
-    std::array<unsigned char, 8> first{};
-    std::size_t got = 0;
-    if (regular_file_size(existing, size) && size != 0) {
-        got = stream_read(existing, 0, first.data(), first.size());
-    }
-    (void)close_stream(existing);
-    if (size == 0 || starts_with(first.data(), got, "DDS ") ||
-        starts_with(first.data(), got, "BM") || has_png_signature(first.data(), got)) {
-        return std::nullopt;
-    }
-    return fault_of(TransferFaultKind::NotAnImageToReplace, plan.image);
-}
 
 std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
     for (const GuardedFile& file : plan.guarded) {
@@ -44,7 +21,7 @@ std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
             return fault;
         }
     }
-    return plan.mode == RunMode::Decompile ? check_replaces_an_image(plan) : std::nullopt;
+    return plan.mode == RunMode::Decompile ? check_image_type(plan) : std::nullopt;
 }
 
 std::optional<TransferFault> open_source(const TransferPlan& plan, const std::string& name,
