@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "table/texture_table.h"
 #include "templates/template_messages.h"
+#include "transfer/dxt.h"
 #include "transfer/igb_bytes.h"
 
 namespace {
@@ -27,10 +28,12 @@ struct CheckedLine {
 };
 
 // The IGB file's ranges of the line's texture, as the transfers' own blocks lay them out: a
-// Compile writes all of them, a Decompile reads a dxt line's level 0, or all of the others.
+// Compile writes all of them, a Decompile reads a dxt line's level 0 (its whole chain when
+// it lists one), or all of the others.
 std::vector<LineRange> ranges_of(const TextureEntry& entry) {
     const bool dxt = entry.format != TextureFormat::Ps2 && entry.format != TextureFormat::Ragb;
     const std::vector<TextureBlock> blocks = texture_blocks(entry);
+    const bool whole_chain = dxt && lists_whole_chain(entry);  // decompiled whole
     std::vector<LineRange> ranges;
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         const TextureBlock& block = blocks[k];
@@ -38,8 +41,8 @@ std::vector<LineRange> ranges_of(const TextureEntry& entry) {
         std::string what = dxt                           ? "mipmap level " + std::to_string(k)
                            : blocks.size() > 1 && k == 0 ? "the palette"
                                                          : "the texels";
-        ranges.push_back(
-            {block.igb_offset, block.igb_offset + block.count, std::move(what), !dxt || k == 0});
+        ranges.push_back({block.igb_offset, block.igb_offset + block.count, std::move(what),
+                          !dxt || k == 0 || whole_chain});
     }
     return ranges;
 }

@@ -9,6 +9,7 @@
 #include "table/texture_table.h"
 #include "templates/table_check.h"
 #include "templates/template_messages.h"
+#include "transfer/png.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int templates_from_cfg(bool force, std::ostream& out) {
         if (line.parsed.fault) {
             print_texture_table_fault(out, line.number, *line.parsed.fault, line.igb);
             all_good = false;
-        } else {
+        } else if (!names_a_png(line.parsed.image_name)) {  // a PNG takes no template
             all_good = write_template(line.parsed.entry, force, out) && all_good;
         }
     }

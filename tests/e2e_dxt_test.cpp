@@ -1,4 +1,7 @@
 // DXT1, DXT3 and DXT5 levels between an IGB file and DDS files.
+#include <cctype>
+#include <sstream>
+
 #include "e2e_support.h"
 #include "image_bytes.h"
 #include "png_pictures.h"
@@ -38,6 +41,7 @@ std::vector<Level> chain_table(const std::vector<std::pair<std::size_t, std::siz
 
 class Dxt : public ToolTest {};
 
+// A line whose levels skip one of the chain: the DDS file holds level 0 alone.
 TEST_F(Dxt, DecompileWritesTemplateHeaderAndLevelZeroOnly) {
     const std::string igb = pattern_bytes(40000, 1);
     // Longer than a header: only the header is copied.
@@ -45,7 +49,7 @@ TEST_F(Dxt, DecompileWritesTemplateHeaderAndLevelZeroOnly) {
         test_images::headed(test_images::dds_header("DXT1", 256, 256), pattern_bytes(300, 2));
     write("a.igb", igb);
     write("256256dxt1.dds", templ);
-    write("Texmonger.cfg", "a.igb dxt1 256 256 4096 128 128 36864 .\n");
+    write("Texmonger.cfg", "a.igb dxt1 256 256 4096 64 64 36864 .\n");
     write("out.image", "DDS " + std::string(100000, 'o'));  // an old image, whatever its name
     const ToolRun run = texmonger({"-xdds", "a.igb", "out.image"});
     EXPECT_EQ(run.out, decompiled("a.igb", "out.image"));
@@ -194,6 +198,64 @@ TEST_F(Dxt, LevelsOf4GiTexelsAreCountedWhole) {
         EXPECT_EQ(texmonger({"a.igb", "a.png"}).out, refusal);
         EXPECT_FALSE(exists("out.dds"));
         EXPECT_EQ(read("a.igb"), igb);
+    }
+}
+
+std::uint32_t word(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+// A line that lists its chain level after level 0, each half the one before: the DDS file
+// holds every level and says so, and compiles back to the very same IGB bytes.
+TEST_F(Dxt, AChainLinesDdsHoldsItsChainAndGoesBackUntouched) {
+    struct ChainCase {
+        std::string fields;
+        std::uint32_t levels;    // what the header declares; 0: the template's own
+        std::size_t data_bytes;  // after the header
+    };
+    const std::vector<ChainCase> cases = {
+        {"dxt1 256 256 4096 128 128 40000 64 64 50000 .", 3, 32768 + 8192 + 2048},
+        {"dxt5 64 64 100 32 32 8000 16 16 9100 8 8 9400 4 4 9500 2 2 9600 1 1 9700 .", 7,
+         4096 + 1024 + 256 + 64 + 16 + 4 + 1},
+        {"DXT3 64 16 100 32 8 5000 16 4 6000 .", 3, 1024 + 256 + 64},  // not square
+        // Skipping a level, or a level whose height does not halve: level 0 alone.
+        {"dxt1 256 256 4096 64 64 50000 .", 0, 32768},
+        {"dxt1 256 256 4096 128 64 40000 .", 0, 32768},
+    };
+    const std::string igb = pattern_bytes(120000, 15);
+    write("a.igb", igb);
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.fields);
+        write("Texmonger.cfg", "a.igb " + c.fields + "\n");
+        const std::string header = test_images::header_for_line(c.fields);
+        const std::size_t space = c.fields.find(' ');
+        const std::string sides = c.fields.substr(space + 1);
+        std::istringstream fields(sides);
+        std::string width;
+        std::string height;
+        fields >> width >> height;
+        std::string suffix = c.fields.substr(0, space) + ".dds";
+        for (char& ch : suffix)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        write(width + height + suffix, header);
+        std::filesystem::remove(path("a.dds"));
+        ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
+        const std::string dds = read("a.dds");
+        ASSERT_EQ(dds.size(), 128 + c.data_bytes);
+        if (c.levels == 0) {
+            EXPECT_EQ(dds.substr(0, 128), header);
+        } else {
+            EXPECT_EQ(word(dds, 8), word(header, 8) | 0x20000u);  // DDSD_MIPMAPCOUNT
+            EXPECT_EQ(word(dds, 28), c.levels);
+            EXPECT_EQ(word(dds, 108), word(header, 108) | 0x8u | 0x400000u);  // COMPLEX, MIPMAP
+            std::string rest = dds;
+            for (const std::size_t at : {8, 28, 108}) rest.replace(at, 4, header.substr(at, 4));
+            EXPECT_EQ(rest.substr(0, 128), header);  // nothing else of the header changes
+            ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
+            EXPECT_EQ(read("a.igb"), igb);
+        }
     }
 }
 

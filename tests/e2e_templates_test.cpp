@@ -219,5 +219,16 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
         "Texmonger.cfg: 1 lines checked, 0 problems\n");
 }
 
+// A line whose image is a PNG file needs no template: a PNG is made without one.
+TEST_F(Templates, ALineThatNamesAPngGetsNoTemplate) {
+    write("Texmonger.cfg",
+          "a.igb dxt1 8 8 0 . sky.PNG\na.igb ragb 4 4 0 . skin.png\n"
+          "b.igb dxt1 4 4 0 . sky.dds\n");
+    const ToolRun run = templates({});
+    EXPECT_EQ(run.out, "Written: 44dxt1.dds\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"44dxt1.dds", "Texmonger.cfg"}));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ struct CheckedTransfer {
     std::vector<Copy> copies;
     ImageHeader header;
     std::uint64_t data_start = 0;
+    // Decompile of a whole chain: the new header's flags, mipmap count and caps words.
+    std::array<unsigned char, 12> mipmap_words{};
 
     CheckedTransfer() = default;
     CheckedTransfer(const CheckedTransfer&) = delete;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "formats/dds_layout.h"
 #include "formats/image_signature.h"
 #include "formats/png_file.h"
 #include "platform/paths.h"
@@ -68,6 +69,25 @@ std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer&
     return fault;
 }
 
+std::uint32_t word_at(const unsigned char* bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+}
+
+void put_word(unsigned char* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// The template's flags and caps, with the mipmap count that a whole chain's DDS file needs.
+void declare_mipmaps(const unsigned char* header, std::uint32_t levels, CheckedTransfer& checked) {
+    constexpr std::uint32_t kComplexCaps = 0x8;
+    constexpr std::uint32_t kMipmapCaps = 0x400000;
+    unsigned char* words = checked.mipmap_words.data();
+    put_word(words, word_at(header, dds::kFlagsAt) | dds::kMipmapCountFlag);
+    put_word(words + 4, levels);
+    put_word(words + 8, word_at(header, dds::kCapsAt) | kComplexCaps | kMipmapCaps);
+}
+
 // Reads the header of the template (Decompile) or the image (Compile), checks it against
 // the line, and learns where the data starts.
 std::optional<TransferFault> read_header(const TransferPlan& plan, CheckedTransfer& checked) {
@@ -95,6 +115,7 @@ std::optional<TransferFault> read_header(const TransferPlan& plan, CheckedTransf
         return refusal(plan, source, *mismatch, checked.header);
     }
     checked.data_start = checked.header.data_start;
+    if (plan.mipmap_levels > 1) declare_mipmaps(probe.data(), plan.mipmap_levels, checked);
     return std::nullopt;
 }
 
@@ -105,6 +126,13 @@ void list_copies(const TransferPlan& plan, CheckedTransfer& checked) {
         // The whole header, so that the image declares what the template declares.
         if (!plan.made_by_format) {
             checked.copies.push_back({&checked.header_file, 0, 0, start, TexelOrder::Kept});
+        }
+        if (plan.mipmap_levels > 1) {
+            const unsigned char* words = checked.mipmap_words.data();
+            for (const std::size_t at : {dds::kFlagsAt, dds::kMipmapCountAt, dds::kCapsAt}) {
+                checked.copies.push_back({nullptr, 0, at, 4, TexelOrder::Kept, words});
+                words += 4;
+            }
         }
         for (const TextureBlock& block : plan.blocks) {
             checked.copies.push_back({&checked.igb, block.igb_offset, start + block.image_offset,
