@@ -45,6 +45,20 @@ constexpr std::string_view kImproperlySetUp = "CFG file improperly setup";
 constexpr std::string_view kOneOffset =
     "CFG file improperly configured. Only one offset allowed for a bmp";
 
+constexpr std::string_view kOneTriple =
+    "A ragb line takes exactly one texture_width texture_height texture_offset triple";
+constexpr std::string_view kEachLine = "; each line is an IGB name, one space and its fields";
+
+// What is wrong with a line that has no space, said of `line` ("Line 4 of Texmonger.cfg").
+std::string no_space_cause(const TableFault& fault, const std::string& line) {
+    if (fault.tab) return line + " has tabs where single spaces belong";
+    return line + " is empty, starts with a space or has no space" + std::string(kEachLine);
+}
+
+std::string too_long_cause(const std::string& line) {
+    return line + " is longer than 64 KiB" + std::string(kEachLine);
+}
+
 void print_names(std::ostream& out, const std::string& igb, const std::string& image) {
     print_line(out, "igb_name = " + igb + " dds_name = " + image);
 }
@@ -96,6 +110,9 @@ std::string number_advice(const TableFault& fault) {
         case NumberProblem::NotDecimal:
             break;
     }
+    if (fault.text.find('\t') != std::string::npos) {
+        return "Separate the fields with single spaces, not tabs";
+    }
     return "Write sizes and offsets as whole decimal numbers, such as 4096";
 }
 
@@ -137,6 +154,8 @@ std::string keyword_advice(const TableFault& fault, const std::string& igb) {
             return line + " has no format keyword";
         case KeywordCause::NoFields:
             return line + " has no fields after " + fault.text;
+        case KeywordCause::Tab:
+            return line + " has a tab where a single space belongs";
         case KeywordCause::Unknown:
             break;
     }
@@ -154,9 +173,8 @@ std::string field_list_advice(const TableFault& fault, const std::string& igb) {
         case FieldListCause::TextAfterDot:
             return line + "text after its final dot";
         case FieldListCause::LineTooLong:
-            return "Line " + std::to_string(fault.line_number) +
-                   " of Texmonger.cfg is longer than 64 KiB; each line is an IGB name, one space "
-                   "and its fields";
+            return too_long_cause("Line " + std::to_string(fault.line_number) +
+                                  " of Texmonger.cfg");
         case FieldListCause::TooManyFields:
             break;
     }
@@ -281,9 +299,8 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
             print_line(out, "");
             print_line(out, " " + std::string(kNoSpaceFound) + " ");
             print_names(out, igb, image);
-            print_line(out, "Line " + std::to_string(fault.line_number) +
-                                " of Texmonger.cfg is empty, starts with a space or has no "
-                                "space; each line is an IGB name, one space and its fields");
+            print_line(out, no_space_cause(fault, "Line " + std::to_string(fault.line_number) +
+                                                      " of Texmonger.cfg"));
             break;
         case TableFaultKind::NotFound:
             print_line(out, "");
@@ -302,9 +319,7 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
             break;
         case TableFaultKind::OneOffset:
             print_line(out, kOneOffset);
-            print_line(out,
-                       "A ragb line takes exactly one texture_width texture_height "
-                       "texture_offset triple");
+            print_line(out, kOneTriple);
             break;
         case TableFaultKind::NotANumber:
             print_line(out, kImproperlyConfigured);
@@ -321,28 +336,28 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
     }
 }
 
-std::string table_fault_summary(const TableFault& fault, const std::string& igb) {
+std::vector<std::string> table_fault_causes(const TableFault& fault, const std::string& igb) {
     switch (fault.kind) {
         case TableFaultKind::NoSpace:
-            return std::string(kNoSpaceFound);
+            return {no_space_cause(fault, "The line")};
         case TableFaultKind::NotFound:
-            return std::string(kCfgNotFound);
+            return {std::string(kCfgNotFound)};
         case TableFaultKind::Keyword:
-            return std::string(kImproperlySetUp);
+            return {keyword_advice(fault, igb)};
         case TableFaultKind::FieldList:
-            return fault.field_list_cause == FieldListCause::LineTooLong
-                       ? std::string(kImproperlyConfigured) + ": " + field_list_advice(fault, igb)
-                       : std::string(kImproperlyConfigured);
+            return {fault.field_list_cause == FieldListCause::LineTooLong
+                        ? too_long_cause("The line")
+                        : field_list_advice(fault, igb)};
         case TableFaultKind::OneOffset:
-            return std::string(kOneOffset);
+            return {std::string(kOneTriple)};
         case TableFaultKind::NotANumber:
-            return std::string(kImproperlyConfigured) + ": " + not_a_number_text(fault, igb);
+            return {not_a_number_text(fault, igb), number_advice(fault)};
         case TableFaultKind::Unfollowable:
-            return std::string(kImproperlyConfigured) + ": " + shape_text(fault, igb);
+            return {shape_text(fault, igb)};
         case TableFaultKind::ImageUnnamed:
             break;  // the lookup's alone: no single line has it
     }
-    return "";
+    return {};
 }
 
 void print_transfer_fault(std::ostream& out, const TransferFault& fault) {

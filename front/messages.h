@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "table/table_fault.h"
 #include "transfer/run_mode.h"
@@ -25,8 +26,10 @@ void print_prompt(std::ostream& out, std::string_view text);
 void print_banner(std::ostream& out);
 void print_table_fault(std::ostream& out, const TableFault& fault, const std::string& igb,
                        const std::string& image);
-// A table fault as one line, for reports that list many lines.
-[[nodiscard]] std::string table_fault_summary(const TableFault& fault, const std::string& igb);
+// What makes a line faulty, as Texmonger's advice says it: the cause, then any further
+// advice, for reports that list many lines.
+[[nodiscard]] std::vector<std::string> table_fault_causes(const TableFault& fault,
+                                                          const std::string& igb);
 void print_transfer_fault(std::ostream& out, const TransferFault& fault);
 // Before the report of a ps2 Compile whose image's palette lost its alpha values.
 void print_palette_warning(std::ostream& out, const std::string& igb, const std::string& image);

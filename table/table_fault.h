@@ -35,6 +35,7 @@ enum class EntryShape {
 // Keyword: what is wrong where the format keyword belongs.
 enum class KeywordCause {
     TwoSpaces,  // the text after the name starts with a space
+    Tab,        // a tab where the space after the keyword belongs
     Missing,    // nothing after the name's space
     NoFields,   // a known keyword with no space after it
     Unknown,    // any other word
@@ -77,6 +78,7 @@ struct TableFault {
     NotFoundHints hints;  // NotFound
     // ImageUnnamed: the images the lines name, and the run's (in `text`, without its folder).
     std::vector<std::string> image_names;
+    bool tab = false;  // NoSpace: the line has tabs, as a line typed with Tab does
 };
 
 [[nodiscard]] inline TableFault table_fault(TableFaultKind kind) {

@@ -224,6 +224,13 @@ NotFoundHints near_misses(TextureTable& table, std::string_view igb, std::string
     return misses.hints;
 }
 
+TableFault no_space(std::size_t number, std::string_view line) {
+    TableFault fault = table_fault(TableFaultKind::NoSpace);
+    fault.line_number = number;
+    fault.tab = line.find('\t') != std::string_view::npos;
+    return fault;
+}
+
 TableFault not_found(const TableReader* reader, NotFoundHints hints) {
     TableFault fault = table_fault(TableFaultKind::NotFound);
     if (reader != nullptr) {
@@ -263,9 +270,7 @@ std::optional<TableFault> find_texture_line(TextureTable& table, std::string_vie
         }
         if (!split_table_line(line, name, after_name)) {
             if (found) continue;
-            TableFault fault = table_fault(TableFaultKind::NoSpace);
-            fault.line_number = number;
-            return fault;
+            return no_space(number, line);
         }
         if (name != igb_name) continue;
         if (!found) first.assign(after_name);
@@ -314,7 +319,9 @@ KeywordRead read_format_keyword(std::string_view rest) {
     read.fault = table_fault(TableFaultKind::Keyword);
     read.fault->keyword_cause = rest.empty()     ? KeywordCause::Missing
                                 : rest[0] == ' ' ? KeywordCause::TwoSpaces
-                                                 : KeywordCause::Unknown;
+                                : keyword.find('\t') != std::string_view::npos
+                                    ? KeywordCause::Tab
+                                    : KeywordCause::Unknown;
     read.fault->text = std::string(keyword);
     return read;
 }
@@ -340,7 +347,7 @@ bool read_entry_line(TextureTable& table, TableLine& line) {
     if (table_line_too_long(table)) {
         line.parsed.fault = line_too_long(line.number);
     } else if (!split_table_line(text, igb, rest)) {
-        line.parsed.fault = table_fault(TableFaultKind::NoSpace);
+        line.parsed.fault = no_space(line.number, text);
     } else {
         line.igb = std::string(igb);
         line.parsed = parse_texture_line(rest);

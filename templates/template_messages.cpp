@@ -65,8 +65,12 @@ void print_no_texture_table(std::ostream& out) {
 
 void print_texture_table_fault(std::ostream& out, std::size_t line, const TableFault& fault,
                                const std::string& igb) {
-    print_line(out, std::string(kTextureTableName) + " line " + std::to_string(line) + ": " +
-                        table_fault_summary(fault, igb));
+    const std::vector<std::string> causes = table_fault_causes(fault, igb);
+    for (std::size_t i = 0; i < causes.size(); ++i) {
+        print_line(out, i == 0 ? std::string(kTextureTableName) + " line " + std::to_string(line) +
+                                     ": " + causes[0]
+                               : "  " + causes[i]);
+    }
 }
 
 void print_check_finding(std::ostream& out, std::size_t line, const std::string& finding) {
@@ -76,7 +80,8 @@ void print_check_finding(std::ostream& out, std::size_t line, const std::string&
 
 void print_check_summary(std::ostream& out, std::size_t lines, int problems) {
     print_line(out, std::string(kTextureTableName) + ": " + std::to_string(lines) +
-                        " lines checked, " + std::to_string(problems) + " problems");
+                        (lines == 1 ? " line" : " lines") + " checked, " +
+                        std::to_string(problems) + (problems == 1 ? " problem" : " problems"));
 }
 
 void print_unknown_format(std::ostream& out, const std::string& word) {

@@ -524,9 +524,8 @@ TEST_F(Safety, ALineOver64KiBEndsTheLookup) {
     EXPECT_LT(run.peak_kib, 10 * 1024);
 #endif
     EXPECT_EQ(run_tool(folder_, {}, "", 2, 0, Program::Templates).out,
-              "Written: 88dxt1.dds\nTexmonger.cfg line 2: CFG file improperly configured: Line 2 "
-              "of Texmonger.cfg is longer than 64 KiB; each line is an IGB name, one space and its "
-              "fields\n");
+              "Written: 88dxt1.dds\nTexmonger.cfg line 2: The line is longer than 64 KiB; each "
+              "line is an IGB name, one space and its fields\n");
     fs::remove(path("Texmonger.cfg"));
     fs::create_symlink("/dev/zero", path("Texmonger.cfg"));
     EXPECT_EQ(run_tool(folder_, {"-xdds", "a.igb", "a.dds"}, "", 2).status, 0);

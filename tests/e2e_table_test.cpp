@@ -78,6 +78,13 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
         {"b.igb dxt1 8 8 0 .\nother\na.igb dxt1 8 8 0 .\n", no_space_at(2)},
         {"b.igb dxt1 8 8 0 .\r\n\r\n a.igb dxt1 8 8 0 .\n", no_space_at(2)},
         {" a.igb dxt1 8 8 0 .\n", no_space_at(1)},
+        // Tabs, as a line typed with the Tab key has them.
+        {"a.igb\tdxt1\t8\t8\t0\t.\n",
+         kNoSpace + "Line 1 of Texmonger.cfg has tabs where single spaces belong\n"},
+        {"a.igb dxt1\t8 8 0 .\n",
+         kSetup + "The line for a.igb has a tab where a single space belongs\n"},
+        {"a.igb dxt1 8 8\t0 .\n",
+         not_a_number("8\t0", "Separate the fields with single spaces, not tabs")},
         {"a.igb  dxt1 8 8 0 .\n", kSetup + "The line for a.igb has two spaces after its name\n"},
         {"a.igb \n", kSetup + "The line for a.igb has no format keyword\n"},
         {"a.igb dxt1\n", kSetup + "The line for a.igb has no fields after dxt1\n"},

@@ -38,10 +38,12 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
               "Written: 66dxt5.dds\n"
               "Written: 12864.dds\n"
               "Written: 3216.bmp\n"
-              "Texmonger.cfg line 6: CFG file improperly setup\n"
-              "Texmonger.cfg line 7: There was no space found in the line\n"
-              "Texmonger.cfg line 8: CFG file improperly configured: The line for g.igb has ../8 "
-              "where a decimal number belongs\n"
+              "Texmonger.cfg line 6: The line for f.igb has dxt7 where dxt1, dxt3, dxt5, ps2 or "
+              "ragb belongs (lower or upper case)\n"
+              "Texmonger.cfg line 7: The line is empty, starts with a space or has no space; each "
+              "line is an IGB name, one space and its fields\n"
+              "Texmonger.cfg line 8: The line for g.igb has ../8 where a decimal number belongs\n"
+              "  Write sizes and offsets as whole decimal numbers, such as 4096\n"
               "Already there: 256128dxt1.dds\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "88dxt1.dds"));
@@ -193,7 +195,25 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
          "line 1: the palette (bytes 0 to 1023) and the texels (bytes 100 to 355) overlap"},
         {"game.igb dxt1 64 64 4800 .\n",
          "line 1: mipmap level 0 ends at byte 6847, but game.igb holds 5000 bytes"},
-        {"game.igb dxt9 8 8 0 .\n", "line 1: CFG file improperly setup"},
+        // Each faulty line gives the cause that Texmonger gives, then its advice, indented.
+        {"game.igb dtx5 64 64 45000 .\n",
+         "line 1: The line for game.igb has dtx5 where dxt1, dxt3, dxt5, ps2 or ragb belongs "
+         "(lower or upper case)"},
+        {"game.igb\tdxt1\t8\t8\t0\t.\n", "line 1: The line has tabs where single spaces belong"},
+        {"game.igb dxt1\t8 8 0 .\n",
+         "line 1: The line for game.igb has a tab where a single space belongs"},
+        {"game.igb dxt1 8 8\t0 .\n",
+         "line 1: The line for game.igb has 8\t0 where a decimal number belongs\n  Separate the "
+         "fields with single spaces, not tabs"},
+        {"hero.igb dxt1 256 256 0x1000 .\n",
+         "line 1: The line for hero.igb has 0x1000 where a decimal number belongs\n  0x1000 is "
+         "4096 in decimal"},
+        {"hero.igb dxt1 256 256 00001000 .\n",
+         "line 1: The line for hero.igb has 00001000 where a decimal number belongs\n  If "
+         "00001000 is hex, as a hex editor shows it, it is 4096 in decimal"},
+        {"hero.igb dxt1 8 8 0 4 4 32 3 3 40 .\n",
+         "line 1: The line for hero.igb gives mipmap level 2 the width 3, which is not 4 halved "
+         "one or more times"},
         {"game.igb dxt1 8 8 0 . a.dds\ngame.igb ragb 4 4 32 . b.bmp\n", ""},
     };
     write("game.igb", pattern_bytes(5000, 1));
@@ -204,8 +224,9 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
         const ToolRun run = templates({"--check"});
         const std::size_t lines =
             static_cast<std::size_t>(std::count(c.cfg.begin(), c.cfg.end(), '\n'));
-        const std::string summary = "Texmonger.cfg: " + std::to_string(lines) + " lines checked, " +
-                                    (c.finding.empty() ? "0" : "1") + " problems\n";
+        const std::string summary = "Texmonger.cfg: " + std::to_string(lines) +
+                                    (lines == 1 ? " line" : " lines") + " checked, " +
+                                    (c.finding.empty() ? "0 problems\n" : "1 problem\n");
         EXPECT_EQ(run.out,
                   (c.finding.empty() ? "" : "Texmonger.cfg " + c.finding + "\n") + summary);
         EXPECT_EQ(run.status, c.finding.empty() ? 0 : 1);
@@ -216,7 +237,7 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
     EXPECT_EQ(
         templates({"--check"}).out,
         "Texmonger.cfg line 1: note: gone.igb is not here, so no range is checked against it\n"
-        "Texmonger.cfg: 1 lines checked, 0 problems\n");
+        "Texmonger.cfg: 1 line checked, 0 problems\n");
 }
 
 // A line whose image is a PNG file needs no template: a PNG is made without one.
