@@ -49,3 +49,15 @@ void print_image_type_refusal(std::ostream& out, const TransferFault& fault) {
     print_line(out,
                "Name it " + stem + extension + ", or " + stem + ".png to edit it in any editor");
 }
+
+std::string cfg_txt_advice() {
+    const std::string cfg = kTextureTableName;
+    return cfg + ".txt is there: rename it to " + cfg +
+           " (Notepad adds .txt unless \"All files\" is chosen)";
+}
+
+std::string not_utf8_advice(std::size_t line) {
+    const std::string cfg = kTextureTableName;
+    return "Line " + std::to_string(line) + " of " + cfg + " is not UTF-8 text; save " + cfg +
+           " as UTF-8";
+}

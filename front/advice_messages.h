@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table/table_fault.h"
@@ -24,3 +25,11 @@ void print_too_short_advice(std::ostream& out, const TransferFault& fault);
 
 // A Decompile whose image name, or the image already there, is of another type.
 void print_image_type_refusal(std::ostream& out, const TransferFault& fault);
+
+// Texmonger.cfg is missing, but Notepad's Texmonger.cfg.txt is there.
+[[nodiscard]] std::string cfg_txt_advice();
+// Texmonger.cfg is UTF-16 text.
+inline constexpr std::string_view kCfgIsUtf16 =
+    "Texmonger.cfg is saved as UTF-16; save it as UTF-8";
+// A line of Texmonger.cfg that is not UTF-8 text.
+[[nodiscard]] std::string not_utf8_advice(std::size_t line);

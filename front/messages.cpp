@@ -121,6 +121,7 @@ std::string not_found_advice(const NotFoundHints& hints, const std::string& igb,
     const std::string cfg = kTextureTableName;
     switch (hints.access) {
         case CfgAccess::Missing:
+            if (hints.cfg_txt) return cfg_txt_advice();
             return "There is no " + cfg + " in " + hints.folder;
         case CfgAccess::Unreadable:
             return cfg + " in " + hints.folder + " cannot be read: " + hints.reason;
@@ -142,6 +143,7 @@ std::string not_found_advice(const NotFoundHints& hints, const std::string& igb,
         return cfg + " has a line for " + hints.path_match +
                "; give the name exactly as that line does";
     }
+    if (hints.not_utf8_line != 0) return not_utf8_advice(hints.not_utf8_line);
     return cfg + " has no line for " + igb;
 }
 
@@ -333,6 +335,9 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
         case TableFaultKind::ImageUnnamed:
             print_image_not_named(out, fault, igb);
             break;
+        case TableFaultKind::Utf16:
+            print_line(out, kCfgIsUtf16);
+            break;
     }
 }
 
@@ -354,6 +359,8 @@ std::vector<std::string> table_fault_causes(const TableFault& fault, const std::
             return {not_a_number_text(fault, igb), number_advice(fault)};
         case TableFaultKind::Unfollowable:
             return {shape_text(fault, igb)};
+        case TableFaultKind::Utf16:
+            return {std::string(kCfgIsUtf16)};
         case TableFaultKind::ImageUnnamed:
             break;  // the lookup's alone: no single line has it
     }

@@ -1,5 +1,7 @@
 #include "table/line_names.h"
 
+#include <cstdint>
+
 #include "platform/paths.h"
 
 namespace {
@@ -46,7 +48,33 @@ bool image_names_match(std::string_view run_image, std::string_view line_image) 
     return !run.empty() && same_name_in_folder(run, file_name_part(std::string(line_image)));
 }
 
-void NearMisses::note(std::string_view name) {
+bool is_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // The length of the sequence, and the smallest value it may stand for.
+        const std::size_t length = byte < 0x80         ? 1
+                                   : byte >> 5 == 0x6  ? 2
+                                   : byte >> 4 == 0xE  ? 3
+                                   : byte >> 3 == 0x1E ? 4
+                                                       : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        std::uint32_t value = length == 1 ? byte : byte & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next >> 6 != 0x2) return false;
+            value = value << 6 | (next & 0x3F);
+        }
+        constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+void NearMisses::note(std::string_view name, std::string_view line, std::size_t number) {
+    if (hints.not_utf8_line == 0 && !is_utf8(line)) hints.not_utf8_line = number;
     if (!image.empty() && name == image) hints.image_has_line = true;
     if (hints.case_match.empty() && equal_ignoring_case(name, igb)) {
         hints.case_match = std::string(name);

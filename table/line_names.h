@@ -21,11 +21,16 @@
 // name, or "./", does not count.
 [[nodiscard]] bool image_names_match(std::string_view run_image, std::string_view line_image);
 
+// Whether the text is UTF-8, as names typed on a command line are: an editor that saved
+// the file in a code page of its own writes other bytes for the same name.
+[[nodiscard]] bool is_utf8(std::string_view text);
+
 // What the lines that are not the IGB file's say about the likely mistake.
 struct NearMisses {
     std::string_view igb;
     std::string_view image;
     NotFoundHints hints;
 
-    void note(std::string_view name);
+    // The line's name, and the line itself, the `number`th of the file.
+    void note(std::string_view name, std::string_view line, std::size_t number);
 };

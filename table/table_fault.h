@@ -19,6 +19,7 @@ enum class TableFaultKind {
     NotANumber,    // a size or offset field that is not a decimal number up to 4294967295
     Unfollowable,  // a line the transfer cannot follow; see EntryShape
     ImageUnnamed,  // every line for the IGB file names an image, none of them the run's
+    Utf16,         // Texmonger.cfg is saved as UTF-16: a byte-order mark, or 0 bytes
 };
 
 // What makes an entry one that the transfer cannot follow.
@@ -54,12 +55,14 @@ enum class FieldListCause {
 enum class CfgAccess { Read, Missing, Unreadable };
 struct NotFoundHints {
     CfgAccess access = CfgAccess::Read;
-    std::string folder;           // the current folder, where Texmonger.cfg is looked up
-    std::string reason;           // Unreadable: the system's reason
-    bool switch_alone = false;    // "-xdds" taken as the IGB name of a two-argument run
-    bool image_has_line = false;  // the arguments were swapped
-    std::string case_match;       // a line's name that differs only in case
-    std::string path_match;       // a line's name that differs only by its folder
+    std::string folder;             // the current folder, where Texmonger.cfg is looked up
+    std::string reason;             // Unreadable: the system's reason
+    bool switch_alone = false;      // "-xdds" taken as the IGB name of a two-argument run
+    bool image_has_line = false;    // the arguments were swapped
+    std::string case_match;         // a line's name that differs only in case
+    std::string path_match;         // a line's name that differs only by its folder
+    bool cfg_txt = false;           // Missing: Texmonger.cfg.txt is there, as Notepad names it
+    std::size_t not_utf8_line = 0;  // the first line that is not UTF-8 text, counted from 1
 };
 
 struct TableFault {

@@ -23,6 +23,7 @@ struct TableReader {
     bool chunk_is_plain = false;  // no CR and no 0x1A anywhere in the chunk
     bool at_start = true;         // no chunk read yet: a byte-order mark may come first
     bool too_long = false;        // the line read last passed kLongestLine; reading stopped
+    bool utf16 = false;           // the file starts as UTF-16 text does
     std::string line;             // the line being assembled
     CfgAccess access = CfgAccess::Read;
     std::string reason;  // Unreadable: why
@@ -58,6 +59,14 @@ bool refill(TableReader& table) {
     // Notepad and other editors put a UTF-8 byte-order mark first; it is no part of a name.
     if (table.at_start && table.end >= 3 && std::memcmp(table.chunk, "\xEF\xBB\xBF", 3) == 0) {
         table.next = 3;
+    }
+    // Notepad's "Unicode": a UTF-16 byte-order mark, or a 0 byte beside each character.
+    if (table.at_start) {
+        const char* feed = static_cast<const char*>(std::memchr(table.chunk, '\n', table.end));
+        const std::size_t first_line = feed != nullptr ? feed - table.chunk : table.end;
+        table.utf16 = (table.end >= 2 && (std::memcmp(table.chunk, "\xFF\xFE", 2) == 0 ||
+                                          std::memcmp(table.chunk, "\xFE\xFF", 2) == 0)) ||
+                      std::memchr(table.chunk, '\0', first_line) != nullptr;
     }
     table.at_start = false;
     if (table.end == 0) {
@@ -184,6 +193,10 @@ bool table_line_too_long(const TextureTable& table_file) {
     return table_file.reader && table_file.reader->too_long;
 }
 
+bool table_is_utf16(const TextureTable& table_file) {
+    return table_file.reader && table_file.reader->utf16;
+}
+
 bool split_table_line(std::string_view line, std::string_view& name, std::string_view& rest) {
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos || space == 0) {
@@ -217,8 +230,8 @@ NotFoundHints near_misses(TextureTable& table, std::string_view igb, std::string
     std::string_view name;
     std::string_view rest;
     if (rewind_table(table)) {
-        while (read_table_line(table, line)) {
-            if (split_table_line(line, name, rest)) misses.note(name);
+        for (std::size_t number = 1; read_table_line(table, line); ++number) {
+            if (split_table_line(line, name, rest)) misses.note(name, line, number);
         }
     }
     return misses.hints;
@@ -239,6 +252,9 @@ TableFault not_found(const TableReader* reader, NotFoundHints hints) {
     }
     std::error_code error;
     hints.folder = std::filesystem::current_path(error).u8string();
+    hints.cfg_txt =
+        hints.access == CfgAccess::Missing &&
+        std::filesystem::is_regular_file(std::string(kTextureTableName) + ".txt", error);
     fault.hints = std::move(hints);
     return fault;
 }
@@ -262,6 +278,7 @@ std::optional<TableFault> find_texture_line(TextureTable& table, std::string_vie
     std::string first;               // the first line for it, for a lookup that gives no image
     std::vector<std::string> named;  // the images its lines name, each once
     for (std::size_t number = 1; read_table_line(table, line); ++number) {
+        if (table_is_utf16(table)) return table_fault(TableFaultKind::Utf16);
         // After the first line for the IGB file, lines are only looked through for one that
         // names the run's image; their faults change nothing.
         if (table_line_too_long(table)) {
@@ -340,11 +357,16 @@ bool read_entry_line(TextureTable& table, TableLine& line) {
     std::string_view text;
     if (!read_table_line(table, text)) return false;
     ++line.number;
+    line.utf8 = is_utf8(text);
     line.igb.clear();
     line.parsed = ParsedEntry{};
     std::string_view igb;
     std::string_view rest;
-    if (table_line_too_long(table)) {
+    if (table_is_utf16(table)) {
+        line.parsed.fault = table_fault(TableFaultKind::Utf16);
+        line.utf8 = true;            // its own fault says it all
+        table.reader->ended = true;  // what follows is no text to read
+    } else if (table_line_too_long(table)) {
         line.parsed.fault = line_too_long(line.number);
     } else if (!split_table_line(text, igb, rest)) {
         line.parsed.fault = no_space(line.number, text);

@@ -37,6 +37,8 @@ struct TextureTable {
 // True when the line read last was longer than 64 KiB: reading stopped there, and the
 // line is no entry (a FieldList fault).
 [[nodiscard]] bool table_line_too_long(const TextureTable& table_file);
+// True when the file starts as UTF-16 text does: no line of it can be read as text.
+[[nodiscard]] bool table_is_utf16(const TextureTable& table_file);
 // The FieldList fault of a line longer than 64 KiB, the `number`th of the file.
 [[nodiscard]] TableFault line_too_long(std::size_t number);
 
@@ -77,6 +79,7 @@ struct TableLine {
     std::size_t number = 0;  // from 1
     std::string igb;         // the line's name; empty for a line without one
     ParsedEntry parsed;      // the entry, or the fault of this line alone
+    bool utf8 = true;        // false when the line is not UTF-8 text
 };
 // Reads and parses the next line; false at the end of the file.
 [[nodiscard]] bool read_entry_line(TextureTable& table, TableLine& line);

@@ -117,6 +117,10 @@ int check_texture_table(std::ostream& out) {
     std::size_t count = 0;
     for (TableLine line; read_entry_line(table, line);) {
         count = line.number;
+        if (!line.utf8) {
+            print_not_utf8(out, line.number);
+            ++problems;
+        }
         if (line.parsed.fault) {
             print_texture_table_fault(out, line.number, *line.parsed.fault, line.igb);
             ++problems;

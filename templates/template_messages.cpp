@@ -1,7 +1,9 @@
 #include "templates/template_messages.h"
 
+#include <filesystem>
 #include <string_view>
 
+#include "front/advice_messages.h"
 #include "front/messages.h"
 #include "table/texture_table.h"
 
@@ -61,6 +63,14 @@ void print_template_not_written(std::ostream& out, const std::string& name) {
 
 void print_no_texture_table(std::ostream& out) {
     print_line(out, std::string("Could not open ") + kTextureTableName);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::string(kTextureTableName) + ".txt", error)) {
+        print_line(out, cfg_txt_advice());
+    }
+}
+
+void print_not_utf8(std::ostream& out, std::size_t line) {
+    print_check_finding(out, line, "The line is not UTF-8 text; save Texmonger.cfg as UTF-8");
 }
 
 void print_texture_table_fault(std::ostream& out, std::size_t line, const TableFault& fault,

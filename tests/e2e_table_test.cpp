@@ -219,6 +219,67 @@ TEST_F(TableFaults, NotFoundSaysWhichMistakeItLooksLike) {
     }
 }
 
+// UTF-16 text, as Notepad's "Unicode" saves it: a 0 byte beside each ASCII character.
+std::string utf16(const std::string& text, bool big_endian) {
+    std::string bytes;
+    for (const char c : text) {
+        bytes += big_endian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    }
+    return bytes;
+}
+
+// Texmonger.cfg as Notepad saves it by mistake: each way says how to save it, in both tools.
+TEST_F(TableFaults, ACfgSavedWronglySaysHowToSaveIt) {
+    struct SavedCase {
+        std::string file;   // the file's name
+        std::string bytes;  // its content
+        std::string image;  // the run's image name, for the not-found lines
+        std::string advice;
+        std::string templates;  // what texmonger-templates says
+        std::string check;      // what --check says, before its summary
+    };
+    const std::string line = "hero.igb dxt1 8 8 0 .\r\n";
+    const std::string utf16_fault = "Texmonger.cfg is saved as UTF-16; save it as UTF-8\n";
+    const std::string txt_advice =
+        "Texmonger.cfg.txt is there: rename it to Texmonger.cfg (Notepad adds .txt unless \"All "
+        "files\" is chosen)\n";
+    const std::string not_utf8 =
+        "Line 1 of Texmonger.cfg is not UTF-8 text; save Texmonger.cfg "
+        "as UTF-8\n";
+    const std::vector<SavedCase> cases = {
+        {"Texmonger.cfg.txt", line, "hero.dds", not_found("hero.igb", "hero.dds") + txt_advice,
+         "Could not open Texmonger.cfg\n" + txt_advice,
+         "Could not open Texmonger.cfg\n" + txt_advice},
+        {"Texmonger.cfg", "\xFF\xFE" + utf16(line, false), "hero.dds", utf16_fault,
+         "Texmonger.cfg line 1: " + utf16_fault, "Texmonger.cfg line 1: " + utf16_fault},
+        {"Texmonger.cfg", utf16(line, false), "hero.dds", utf16_fault,
+         "Texmonger.cfg line 1: " + utf16_fault, "Texmonger.cfg line 1: " + utf16_fault},
+        {"Texmonger.cfg", "\xFE\xFF" + utf16(line, true), "hero.dds", utf16_fault,
+         "Texmonger.cfg line 1: " + utf16_fault, "Texmonger.cfg line 1: " + utf16_fault},
+        // An ANSI file: é is one byte, where the command line gives two.
+        {"Texmonger.cfg", "h\xE9ros.igb dxt1 8 8 0 .\r\n", "h\xC3\xA9ros.dds",
+         not_found("h\xC3\xA9ros.igb", "h\xC3\xA9ros.dds") + not_utf8, "",
+         "Texmonger.cfg line 1: The line is not UTF-8 text; save Texmonger.cfg as UTF-8\n"},
+    };
+    for (const SavedCase& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.advice);
+        std::filesystem::remove(path("Texmonger.cfg"));
+        std::filesystem::remove(path("Texmonger.cfg.txt"));
+        write(c.file, c.bytes);
+        const std::string igb = c.image.substr(0, c.image.size() - 4) + ".igb";
+        write(igb, pattern_bytes(64, 5));
+        EXPECT_EQ(texmonger({"-xdds", igb, c.image}).out, c.advice);
+        EXPECT_EQ(texmonger({igb, c.image}).out, c.advice);
+        if (!c.templates.empty()) {
+            EXPECT_EQ(templates({}).out, c.templates);
+        }
+        const ToolRun check = templates({"--check"});
+        EXPECT_EQ(check.out.substr(0, c.check.size()), c.check);
+        EXPECT_EQ(check.status, 1);
+        std::filesystem::remove(path(igb));
+    }
+}
+
 TEST_F(TableFaults, AnUnreadableCfgSaysWhy) {
     if (windows_runner()) GTEST_SKIP() << "POSIX permissions";
     write("Texmonger.cfg", "a.igb dxt1 8 8 0 .\n");
