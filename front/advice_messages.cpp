@@ -2,8 +2,13 @@
 
 #include <cctype>
 
+#include "formats/texture_formats.h"
 #include "front/messages.h"
 #include "table/texture_table.h"
+
+std::string counted(std::uint64_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
 
 std::string listed_names(const std::vector<std::string>& names) {
     std::string text;
@@ -23,9 +28,11 @@ void print_image_not_named(std::ostream& out, const TableFault& fault, const std
 }
 
 void print_too_short_advice(std::ostream& out, const TransferFault& fault) {
-    if (fault.name == fault.igb) {
-        print_line(out, "A texture lies inside its IGB file: check the line's offsets");
-    }
+    print_line(out, fault.name == fault.igb ? "A texture lies inside its IGB file: check the "
+                                              "line's offsets"
+                    : fault.template_refused
+                        ? "texmonger-templates --force writes a template that matches"
+                        : traits_of(fault.expected.format).advice);
 }
 
 std::string maybe_hex_advice(const TableFault& fault) {

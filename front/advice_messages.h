@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 
 // The texts of the refusals that keep a name typed as its user types it from reaching
 // another texture, and of a Texmonger.cfg saved the wrong way. messages.h prints the rest.
+
+// "1 colour", "2 colours": a count and its noun, in agreement.
+[[nodiscard]] std::string counted(std::uint64_t count, const std::string& noun);
 
 // "a", "a and b", "a, b and c".
 [[nodiscard]] std::string listed_names(const std::vector<std::string>& names);

@@ -42,7 +42,7 @@ TEST(RunDialogue, ReadsThreeAnswersFromOneStream) {
         EXPECT_EQ(answers.igb, c.igb);
         EXPECT_EQ(answers.image, c.image);
         const std::string prompts[] = {"Exporting DDS or BMP? (1) yes, (0) no : ",
-                                       "Enter igb name: ", "Enter dds or bmp name: "};
+                                       "Enter igb name: ", "Enter dds, bmp or png name: "};
         std::string printed;
         for (int i = 0; i < c.prompts; ++i) printed += prompts[i];
         EXPECT_EQ(out.str(), printed);

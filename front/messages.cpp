@@ -19,13 +19,13 @@ constexpr std::string_view kBanner[] = {
     "     Moves texture bytes between IGB files and image files ",
     " ===================<<<<<<^^^^>>>>>>===================== ",
     "",
-    "To decompile a dds or bmp file from a igb file: ",
+    "To decompile a dds, bmp or png file from a igb file: ",
     "Texmonger.exe -xdds igb_filename image_filename ",
     "",
-    "To compile a dds or bmp file to a igb file: ",
+    "To compile a dds, bmp or png file to a igb file: ",
     "Texmonger.exe igb_filename image_filename ",
     "",
-    "You must have this line in you Texmonger.cfg file: ",
+    "You must have this line in your Texmonger.cfg file: ",
     ">>For DXT1, DXT3, or DXT5:",
     "file.igb dxt% texture_width texture_height texture_offset .",
     "(where % = 1, 3, or 5)",
@@ -35,6 +35,7 @@ constexpr std::string_view kBanner[] = {
     "file.igb ragb texture_width texture_height texture_offset .",
     "",
     "Do not overwrite the template dds files (eg. 256256dxt1.dds) ",
+    "texmonger-templates writes the templates that DDS and BMP images need",
 };
 
 constexpr std::string_view kNotConfigured = "Texmonger.cfg not configured properly ";
@@ -255,9 +256,9 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
             advice = "Save it at " + wanted;
             break;
         case ImageMismatch::FewerMipmaps:
-            text = " holds " + std::to_string(fault.header.mipmap_count) +
-                   " mipmap levels, but Texmonger.cfg lists " +
-                   std::to_string(fault.expected.levels) + " for " + fault.igb;
+            text = " holds " + counted(fault.header.mipmap_count, "mipmap level") +
+                   ", but Texmonger.cfg lists " + std::to_string(fault.expected.levels) + " for " +
+                   fault.igb;
             advice = "Save it with mipmaps";
             break;
         case ImageMismatch::NotBgraWithAlpha:
@@ -441,9 +442,9 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
 void print_palette_shortfall(std::ostream& out, const std::string& igb, const std::string& image,
                              std::uint64_t colours, std::uint64_t texels) {
     print_line(out, "");
-    print_line(out, "Warning: " + image + " has " + std::to_string(colours) + " colours that " +
-                        igb + "'s palette cannot hold; " + std::to_string(texels) +
-                        " texels took the nearest palette colour");
+    print_line(out, "Warning: " + image + " has " + counted(colours, "colour") + " that " + igb +
+                        "'s palette cannot hold; " + counted(texels, "texel") +
+                        " took the nearest palette colour");
 }
 
 void print_transparent_colours_warning(std::ostream& out, const std::string& igb,

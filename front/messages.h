@@ -14,7 +14,7 @@
 
 inline constexpr std::string_view kModePrompt = "Exporting DDS or BMP? (1) yes, (0) no : ";
 inline constexpr std::string_view kIgbPrompt = "Enter igb name: ";
-inline constexpr std::string_view kImagePrompt = "Enter dds or bmp name: ";
+inline constexpr std::string_view kImagePrompt = "Enter dds, bmp or png name: ";
 inline constexpr std::string_view kNotValidEntry = "Not a valid entry.";
 inline constexpr std::string_view kPressAKey = "Press a key to quit";
 

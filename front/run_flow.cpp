@@ -29,7 +29,8 @@ struct RunValues {
 // The end-of-run rule; the caller then returns.
 void finish(const RunConsole& console, bool interactive) {
     end_run(console.out, console.wait_for_key,
-            pauses_at_end(interactive, console.alone_on_console));
+            pauses_at_end(interactive, console.alone_on_console) &&
+                (console.can_wait_for_key == nullptr || console.can_wait_for_key()));
 }
 
 TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValues& run) {

@@ -66,10 +66,14 @@ TEST_F(RunFlow, PausesOnceExactlyWhenInteractive) {
          "",
          0,
          "Could not open missing.dds\nNo such file or directory\n"},
-        {{"one"}, "", 0, "(eg. 256256dxt1.dds) \n"},
+        {{"one"},
+         "",
+         0,
+         "(eg. 256256dxt1.dds) \ntexmonger-templates writes the templates that DDS and BMP images "
+         "need\n"},
         // Alone on its console (a double-click, a file dropped on the .exe), every run
         // pauses, so its last message can be read; an interactive one still pauses once.
-        {{"one"}, "", 1, "(eg. 256256dxt1.dds) \nPress a key to quit\n", true},
+        {{"one"}, "", 1, "that DDS and BMP images need\nPress a key to quit\n", true},
         {{"-xdds", "a.igb", "a.dds"},
          "",
          1,

@@ -93,10 +93,11 @@ int check_against(const CheckedLine& line, const CheckedLine& earlier, std::ostr
     for (const LineRange& a : line.ranges) {
         for (const LineRange& b : earlier.ranges) {
             if (!overlap(a, b)) continue;
+            const char* verb = a.what == "the texels" ? ") overlap " : ") overlaps ";
             print_check_finding(out, line.number,
-                                a.what + " (" + bytes_of(a) + ") overlaps " + b.what + " (" +
-                                    bytes_of(b) + ") of line " + std::to_string(earlier.number) +
-                                    " in " + line.igb);
+                                a.what + " (" + bytes_of(a) + verb + b.what + " (" + bytes_of(b) +
+                                    ") of line " + std::to_string(earlier.number) + " in " +
+                                    line.igb);
             ++problems;
         }
     }

@@ -215,6 +215,9 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
          "line 1: The line for hero.igb gives mipmap level 2 the width 3, which is not 4 halved "
          "one or more times"},
         {"game.igb dxt1 8 8 0 . a.dds\ngame.igb ragb 4 4 32 . b.bmp\n", ""},
+        {"game.igb dxt1 8 8 0 . a.dds\ngame.igb ragb 4 4 16 . b.bmp\n",
+         "line 2: the texels (bytes 16 to 79) overlap mipmap level 0 (bytes 0 to 31) of line 1 "
+         "in game.igb"},
     };
     write("game.igb", pattern_bytes(5000, 1));
     for (const CheckCase& c : cases) {

@@ -178,6 +178,8 @@ std::optional<TransferFault> check_lengths(const TransferPlan& plan,
                                   source == &checked.header_file &&
                                   source->size >= checked.data_start + plan.blocks[0].count;
             fault.igb = plan.igb;
+            fault.expected = plan.expected;  // how to save an image that holds it all
+            fault.template_refused = plan.mode == RunMode::Decompile && source != &checked.igb;
             return fault;
         }
     }
