@@ -68,3 +68,10 @@ std::string not_utf8_advice(std::size_t line) {
     return "Line " + std::to_string(line) + " of " + cfg + " is not UTF-8 text; save " + cfg +
            " as UTF-8";
 }
+
+void print_one_file_dropped(std::ostream& out, const std::string& file) {
+    print_line(out,
+               "Texmonger needs an IGB file and its image: drop both together, or type "
+               "Texmonger " +
+                   file + " image_filename");
+}

@@ -37,3 +37,10 @@ inline constexpr std::string_view kCfgIsUtf16 =
     "Texmonger.cfg is saved as UTF-16; save it as UTF-8";
 // A line of Texmonger.cfg that is not UTF-8 text.
 [[nodiscard]] std::string not_utf8_advice(std::size_t line);
+
+// After the usage text, when the one argument is a file, as one dropped on the .exe is.
+void print_one_file_dropped(std::ostream& out, const std::string& file);
+// After "<name> is in use by another program".
+inline constexpr std::string_view kCloseTheOtherProgram =
+    "Close the program that has it open (the game, an editor or a viewer), then run Texmonger "
+    "again";

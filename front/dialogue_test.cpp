@@ -31,6 +31,12 @@ TEST(RunDialogue, ReadsThreeAnswersFromOneStream) {
         {"-1", 1, false, "", "", ""},
         {"abc", 1, false, "", "", ""},
         {"", 1, false, "", "", ""},
+        // Explorer's "Copy as path" quotes a name; a quoted one may hold spaces.
+        {"1 \"hero.igb\" \"C:\\My Games\\hero.dds\"", 3, true, "-xdds", "hero.igb",
+         "C:\\My Games\\hero.dds"},
+        {"0\n\"a.igb\"\nb.dds\n", 3, true, "", "a.igb", "b.dds"},
+        {"0 \"a.igb", 3, false, "", "a.igb", ""},
+        {"0 \"\" b", 2, false, "", "", ""},
     };
     for (const DialogueCase& c : cases) {
         SCOPED_TRACE(c.input);

@@ -412,6 +412,7 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
             break;
         case TransferFaultKind::InUse:
             print_line(out, fault.name + " is in use by another program");
+            print_line(out, kCloseTheOtherProgram);
             break;
         case TransferFaultKind::ImageRefused:
             print_image_refusal(out, fault);

@@ -16,6 +16,7 @@ inline constexpr std::string_view kModePrompt = "Exporting DDS or BMP? (1) yes, 
 inline constexpr std::string_view kIgbPrompt = "Enter igb name: ";
 inline constexpr std::string_view kImagePrompt = "Enter dds, bmp or png name: ";
 inline constexpr std::string_view kNotValidEntry = "Not a valid entry.";
+inline constexpr std::string_view kValidChoices = "Type 1 to decompile or 0 to compile";
 inline constexpr std::string_view kPressAKey = "Press a key to quit";
 
 // Writes one line and its newline, then flushes.

@@ -2,11 +2,13 @@
 
 #include <optional>
 
+#include "front/advice_messages.h"
 #include "front/dialogue.h"
 #include "front/end_of_run.h"
 #include "front/messages.h"
 #include "front/mode_switch.h"
 #include "platform/interrupts.h"
+#include "platform/paths.h"
 #include "table/texture_table.h"
 #include "transfer/argb.h"
 #include "transfer/dxt.h"
@@ -61,6 +63,10 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
     const std::size_t count = arguments.size();
     if (count != 2 && count != 3) {
         print_banner(console.out);
+        // One file dropped on the .exe: it needs its pair.
+        if (count == 1 && path_kind(arguments[0]) == PathKind::Regular) {
+            print_one_file_dropped(console.out, arguments[0]);
+        }
         if (count != 0) {
             finish(console, false);
             return;
@@ -73,6 +79,7 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         const DialogueAnswers answers = run_dialogue(console.in, console.out);
         if (!answers.valid) {
             print_line(console.out, kNotValidEntry);
+            if (answers.bad_choice) print_line(console.out, kValidChoices);
             finish(console, run.interactive);
             return;
         }

@@ -56,8 +56,14 @@ struct FlowCase {
 TEST_F(RunFlow, PausesOnceExactlyWhenInteractive) {
     const std::vector<FlowCase> cases = {
         {{}, "1 a.igb a.dds", 1, "Decompiled a.igb to a.dds\n\nPress a key to quit\n"},
-        {{}, "7", 1, "Not a valid entry.\nPress a key to quit\n"},
-        {{}, "", 1, "Not a valid entry.\nPress a key to quit\n"},
+        {{},
+         "7",
+         1,
+         "Not a valid entry.\nType 1 to decompile or 0 to compile\nPress a key to quit\n"},
+        {{},
+         "",
+         1,
+         "Not a valid entry.\nType 1 to decompile or 0 to compile\nPress a key to quit\n"},
         {{}, "1 bad.igb a.dds", 1, "(lower or upper case)\nPress a key to quit\n"},
         {{}, "0 a.igb missing.dds", 1, "such file or directory\nPress a key to quit\n"},
         {{"-xdds", "a.igb", "a.dds"}, "", 0, "Decompiled a.igb to a.dds\n\n"},

@@ -76,7 +76,9 @@ TEST_F(Locks, AFileHeldForLongerThan10sIsGivenUpUnchanged) {
     const ToolRun run = texmonger({"a.igb", "x.dds"});
     const auto waited = std::chrono::steady_clock::now() - started;
     close(fd);
-    EXPECT_EQ(run.out, kWaiting + "\na.igb is in use by another program\n");
+    EXPECT_EQ(run.out, kWaiting +
+                           "\na.igb is in use by another program\nClose the program that has it "
+                           "open (the game, an editor or a viewer), then run Texmonger again\n");
     EXPECT_GE(waited, 10s);
     EXPECT_EQ(read("a.igb"), igb_);
 }
