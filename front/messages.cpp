@@ -123,7 +123,8 @@ std::string not_found_advice(const NotFoundHints& hints, const std::string& igb,
     switch (hints.access) {
         case CfgAccess::Missing:
             if (hints.cfg_txt) return cfg_txt_advice();
-            return "There is no " + cfg + " in " + hints.folder;
+            return "There is no " + cfg + " in " + hints.folder +
+                   (hints.igb_folder.empty() ? "" : " or in " + hints.igb_folder);
         case CfgAccess::Unreadable:
             return cfg + " in " + hints.folder + " cannot be read: " + hints.reason;
         case CfgAccess::Read:

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "front/advice_messages.h"
+#include "front/cfg_place.h"
 #include "front/dialogue.h"
 #include "front/end_of_run.h"
 #include "front/messages.h"
@@ -91,10 +92,12 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         run.igb = arguments[count - 2];
         run.image = arguments[count - 1];
     }
-    ParsedEntry parsed = load_texture_entry(table, run.igb, run.image);
+    const CfgPlace place = place_texture_table(table, run.igb, run.image);
+    ParsedEntry parsed = load_texture_entry(table, place.lookup_igb, run.image);
     if (parsed.fault) {
         // Two arguments make the first both the switch and the IGB name.
         parsed.fault->hints.switch_alone = count == 2 && run.igb == kDecompileSwitch;
+        parsed.fault->hints.igb_folder = place.igb_folder;
         print_table_fault(console.out, *parsed.fault, run.igb, run.image);
         finish(console, run.interactive);
         return;

@@ -63,6 +63,7 @@ struct NotFoundHints {
     std::string path_match;         // a line's name that differs only by its folder
     bool cfg_txt = false;           // Missing: Texmonger.cfg.txt is there, as Notepad names it
     std::size_t not_utf8_line = 0;  // the first line that is not UTF-8 text, counted from 1
+    std::string igb_folder;         // Missing: the IGB name's own folder, looked in too
 };
 
 struct TableFault {

@@ -116,10 +116,15 @@ std::string_view format_keyword(TextureFormat format) {
     return "";
 }
 
-TextureTable open_texture_table() {
+CfgAccess table_access(const TextureTable& table) {
+    return table.reader ? table.reader->access : CfgAccess::Missing;
+}
+
+TextureTable open_texture_table(const std::string& folder) {
     namespace fs = std::filesystem;
+    const std::string name = folder + kTextureTableName;
     std::error_code status_error;
-    const fs::file_status status = fs::status(kTextureTableName, status_error);
+    const fs::file_status status = fs::status(fs::u8path(name), status_error);
     const bool other = fs::exists(status) && !fs::is_regular_file(status);
     if (other) {
         // A folder, a FIFO or a device: a FIFO would block the open, /dev/zero never ends.
@@ -130,7 +135,7 @@ TextureTable open_texture_table() {
         return table;
     }
     errno = 0;
-    auto file = std::make_unique<std::ifstream>(kTextureTableName, std::ios::binary);
+    auto file = std::make_unique<std::ifstream>(fs::u8path(name), std::ios::binary);
     if (!file->is_open()) {
         const int error = errno;
         TextureTable table = texture_table_from(nullptr);

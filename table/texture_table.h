@@ -23,9 +23,12 @@ struct TextureTable {
     std::unique_ptr<TableReader> reader;
 };
 
-// Opens Texmonger.cfg in the current folder. A file that cannot be opened is not reported
-// here: the lookup then finds no line.
-[[nodiscard]] TextureTable open_texture_table();
+// Opens Texmonger.cfg in the current folder, or in `folder` (a folder part, with its
+// separator). A file that cannot be opened is not reported here: the lookup then finds no
+// line.
+[[nodiscard]] TextureTable open_texture_table(const std::string& folder = "");
+// Whether the table's file was there and could be read.
+[[nodiscard]] CfgAccess table_access(const TextureTable& table);
 
 // A table over any stream, for reading text that is not on disk.
 [[nodiscard]] TextureTable texture_table_from(std::unique_ptr<std::istream> stream);

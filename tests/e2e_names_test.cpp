@@ -90,6 +90,53 @@ TEST_F(ImageNames, ANameReachesItsOwnLineOrIsRefused) {
     }
 }
 
+// Files dropped on the .exe arrive as full paths, and the program starts in another folder:
+// Texmonger.cfg is looked for in the IGB file's folder too, and a name that is a path into
+// the folder of the cfg reaches its line by its last component.
+TEST_F(ImageNames, DroppedFilesFindTheirCfgAndLine) {
+    const std::string separator = windows_runner() ? "\\" : "/";
+    const std::string igb = pattern_bytes(4096, 16);
+    const std::string header = test_images::dds_header("DXT1", 8, 8);
+    const std::string edited = header + std::string(32, 'e');
+    std::filesystem::create_directory(path("mod"));
+    write("mod/Texmonger.cfg", kTwoNamed);
+    write("mod/88dxt1.dds", header);
+    const std::string mod = folder_as_seen(folder_) + separator + "mod" + separator;
+    struct DropCase {
+        std::string igb;
+        std::string image;
+        bool in_mod;  // the run starts in mod/ itself
+    };
+    const DropCase cases[] = {
+        {mod + "game.igb", mod + "hero.dds", false},
+        {"mod" + separator + "game.igb", "mod" + separator + "hero.dds", false},
+        {mod + "game.igb", mod + "hero.dds", true},  // the current folder's cfg, by full paths
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.igb + (c.in_mod ? ", started in mod" : ""));
+        write("mod/game.igb", igb);
+        std::filesystem::remove(path("mod/hero.dds"));
+        const ToolRun decompile = c.in_mod ? run_tool(folder_ / "mod", {"-xdds", c.igb, c.image})
+                                           : texmonger({"-xdds", c.igb, c.image});
+        EXPECT_NE(decompile.out.find("\nDecompiled "), std::string::npos) << decompile.out;
+        EXPECT_EQ(read("mod/hero.dds"), header + igb.substr(64, 32));
+        write("mod/hero.dds", edited);
+        const ToolRun compile =
+            c.in_mod ? run_tool(folder_ / "mod", {c.igb, c.image}) : texmonger({c.igb, c.image});
+        EXPECT_NE(compile.out.find("\nCompiled "), std::string::npos) << compile.out;
+        std::string expected = igb;
+        expected.replace(64, 32, std::string(32, 'e'));
+        EXPECT_EQ(read("mod/game.igb"), expected);
+    }
+    // Neither folder holds a cfg: the advice names both.
+    std::filesystem::create_directory(path("empty"));
+    const ToolRun run = texmonger({"-xdds", "empty" + separator + "a.igb", "a.dds"});
+    EXPECT_NE(run.out.find("There is no Texmonger.cfg in " + folder_as_seen(folder_) + " or in " +
+                           folder_as_seen(folder_) + separator + "empty\n"),
+              std::string::npos)
+        << run.out;
+}
+
 // The dialogue's names go through the same lookup.
 TEST_F(ImageNames, TheDialogueRefusesANameNoLineGives) {
     write("Texmonger.cfg", kTwoNamed);
