@@ -156,7 +156,7 @@ std::string tga(unsigned char map, unsigned char type, unsigned char depth, unsi
 
 TEST(ReadImageHeader, NamesOtherImageFormats) {
     const std::string body(200, 'b');
-    const std::string texels(8 * 8 * 4, 't');
+    const std::string texels(std::size_t{8} * 8 * 4, 't');
     const std::pair<std::string, std::string> cases[] = {
         {std::string("\x89PNG\r\n\x1A\n", 8) + body, "PNG"},
         {"\xFF\xD8\xFF" + body, "JPEG"},

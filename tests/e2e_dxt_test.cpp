@@ -142,7 +142,7 @@ TEST_F(Dxt, CompileRefusesAMissingOrShortIgb) {
          "\na.igb holds 100 bytes, but 108 are needed\n" + advice},
     };
     write("a.dds", test_images::dds_header("DXT1", 8, 8) + pattern_bytes(4096, 9));
-    const std::string texels = pattern_bytes(8 * 8 * 4, 10);
+    const std::string texels = pattern_bytes(std::size_t{8} * 8 * 4, 10);
     write("a.png", test_png::png_of({8, 8, {texels.begin(), texels.end()}}));
     for (const ShortCase& c : cases) {
         SCOPED_TRACE(c.cfg);
@@ -181,7 +181,7 @@ TEST_F(Dxt, LevelsOf4GiTexelsAreCountedWhole) {
     };
     const std::string igb = pattern_bytes(5000, 11);
     write("a.igb", igb);
-    const std::string texels = pattern_bytes(8 * 8 * 4, 12);
+    const std::string texels = pattern_bytes(std::size_t{8} * 8 * 4, 12);
     write("a.png", test_png::png_of({8, 8, {texels.begin(), texels.end()}}));
     for (const WideCase& c : cases) {
         const std::string sides = std::to_string(c.width) + " " + std::to_string(c.height);
@@ -239,7 +239,7 @@ TEST_F(Dxt, AChainLinesDdsHoldsItsChainAndGoesBackUntouched) {
         std::string suffix = c.fields.substr(0, space) + ".dds";
         for (char& ch : suffix)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        write(width + height + suffix, header);
+        write(width.append(height).append(suffix), header);
         std::filesystem::remove(path("a.dds"));
         ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
         const std::string dds = read("a.dds");
