@@ -9,9 +9,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_folder(const std::string& folder, const fs::path& other) {
-    std::error_code error;
-    return fs::equivalent(fs::u8path(folder.empty() ? "." : folder), other, error);
+// Whether two folder parts name the same folder; empty is the current one.
+bool same_folder(const std::string& folder, const std::string& other) {
+    return same_file(folder.empty() ? "." : folder, other.empty() ? "." : other);
 }
 
 // A folder part as a modder reads it: whole, and without its last separator.
@@ -30,8 +30,7 @@ CfgPlace place_texture_table(TextureTable& table, std::string& igb, std::string&
     const std::string folder = folder_part(igb);
     if (folder.empty()) return place;
     std::error_code error;
-    const fs::path current = fs::current_path(error);
-    if (is_folder(folder, current)) {
+    if (same_folder(folder, "")) {
         place.lookup_igb = file_name_part(igb);
         return place;
     }
@@ -43,7 +42,7 @@ CfgPlace place_texture_table(TextureTable& table, std::string& igb, std::string&
     }
     // The image's name must still reach it from the new folder.
     const std::string image_folder = folder_part(image);
-    const std::string image_there = is_folder(image_folder, fs::u8path(folder))
+    const std::string image_there = same_folder(image_folder, folder)
                                         ? file_name_part(image)
                                         : fs::absolute(fs::u8path(image), error).u8string();
     fs::current_path(fs::u8path(folder), error);

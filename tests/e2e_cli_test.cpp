@@ -11,7 +11,7 @@ const std::string kCfg = "a.igb dxt1 8 8 16 .\n";
 const std::string kPrompts =
     "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: Enter dds, bmp or png name: ";
 // A run with no terminal or console to read a key from asks for none.
-const std::string kPause = windows_runner() ? "Press a key to quit\n" : "";
+const std::string kPause;
 const std::string kHeader = test_images::dds_header("DXT1", 8, 8);
 
 class CommandLine : public ToolTest {

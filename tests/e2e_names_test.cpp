@@ -10,7 +10,7 @@ namespace {
 const std::string kTwoNamed = "game.igb dxt1 8 8 16 . sky.dds\ngame.igb dxt1 8 8 64 . hero.dds\n";
 const std::string kRefused = "Texmonger.cfg names sky.dds and hero.dds for game.igb, but not ";
 
-const char* const kImages[] = {"hero.dds", "sky.dds", "other.dds", "Hero.dds"};
+const char* const kImages[] = {"hero.dds", "sky.dds", "other.dds", "Hero.dds", "HERO.DDS"};
 
 struct NameCase {
     std::string cfg;

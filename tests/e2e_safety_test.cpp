@@ -279,7 +279,7 @@ const std::vector<FailureCase> kUnusableNames = {
     {"dir.igb dxt1 8 8 16 .",
      {{"x.dds", real("dxt1 8 8 16 .", 160, 'x')}},
      {"dir.igb", "x.dds"},
-     "Could not open dir.igb\n"},
+     "Could not open dir.igb\n" + reading_a_folder()},
     {"a.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "dir.igb"},
