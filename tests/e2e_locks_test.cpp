@@ -94,7 +94,8 @@ TEST_F(Locks, TwoCompilesAtOnceDoNotMix) {
     write("two.dds", test_images::dds_header("DXT5", 8192, 8192) + second);
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
-        write("a.igb", std::string(kBytes, '\0'));
+        write("a.igb", "");
+        std::filesystem::resize_file(path("a.igb"), kBytes);  // a Compile patches inside it
         RunningTool one = start_tool(folder_, {"a.igb", "one.dds"});
         RunningTool two = start_tool(folder_, {"a.igb", "two.dds"});
         int status = 0;
