@@ -1,6 +1,5 @@
 #include "table/texture_table.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -9,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/paths.h"
 #include "table/field_parse.h"
 #include "table/line_names.h"
 
@@ -120,6 +118,10 @@ CfgAccess table_access(const TextureTable& table) {
     return table.reader ? table.reader->access : CfgAccess::Missing;
 }
 
+std::string table_reason(const TextureTable& table) {
+    return table.reader ? table.reader->reason : std::string();
+}
+
 TextureTable open_texture_table(const std::string& folder) {
     namespace fs = std::filesystem;
     const std::string name = folder + kTextureTableName;
@@ -212,10 +214,6 @@ bool split_table_line(std::string_view line, std::string_view& name, std::string
     return true;
 }
 
-namespace {
-
-// Starts the table over from its first line, for a second look once the lookup failed.
-// False when its stream cannot go back.
 bool rewind_table(TextureTable& table) {
     TableReader* reader = table.reader.get();
     if (reader == nullptr || !reader->stream) return false;
@@ -227,100 +225,11 @@ bool rewind_table(TextureTable& table) {
     return true;
 }
 
-// Reads every line again for the names that come near the IGB name. Only a failed lookup
-// pays for it: the search itself compares each name once.
-NotFoundHints near_misses(TextureTable& table, std::string_view igb, std::string_view image) {
-    NearMisses misses{igb, image, {}};
-    std::string_view line;
-    std::string_view name;
-    std::string_view rest;
-    if (rewind_table(table)) {
-        for (std::size_t number = 1; read_table_line(table, line); ++number) {
-            if (split_table_line(line, name, rest)) misses.note(name, line, number);
-        }
-    }
-    return misses.hints;
-}
-
-TableFault no_space(std::size_t number, std::string_view line) {
-    TableFault fault = table_fault(TableFaultKind::NoSpace);
-    fault.line_number = number;
-    fault.tab = line.find('\t') != std::string_view::npos;
-    return fault;
-}
-
-TableFault not_found(const TableReader* reader, NotFoundHints hints) {
-    TableFault fault = table_fault(TableFaultKind::NotFound);
-    if (reader != nullptr) {
-        hints.access = reader->access;
-        hints.reason = reader->reason;
-    }
-    std::error_code error;
-    hints.folder = std::filesystem::current_path(error).u8string();
-    hints.cfg_txt =
-        hints.access == CfgAccess::Missing &&
-        std::filesystem::is_regular_file(std::string(kTextureTableName) + ".txt", error);
-    fault.hints = std::move(hints);
-    return fault;
-}
-
-}  // namespace
-
 TableFault line_too_long(std::size_t number) {
     TableFault fault = table_fault(TableFaultKind::FieldList);
     fault.field_list_cause = FieldListCause::LineTooLong;
     fault.line_number = number;
     return fault;
-}
-
-std::optional<TableFault> find_texture_line(TextureTable& table, std::string_view igb_name,
-                                            std::string& rest, std::string_view image_name) {
-    std::string_view line;
-    std::string_view name;
-    std::string_view after_name;
-    bool found = false;              // a line for the IGB file
-    bool unnamed = false;            // `rest` holds the first line for it that names no image
-    std::string first;               // the first line for it, for a lookup that gives no image
-    std::vector<std::string> named;  // the images its lines name, each once
-    for (std::size_t number = 1; read_table_line(table, line); ++number) {
-        if (table_is_utf16(table)) return table_fault(TableFaultKind::Utf16);
-        // After the first line for the IGB file, lines are only looked through for one that
-        // names the run's image; their faults change nothing.
-        if (table_line_too_long(table)) {
-            if (found) break;
-            return line_too_long(number);
-        }
-        if (!split_table_line(line, name, after_name)) {
-            if (found) continue;
-            return no_space(number, line);
-        }
-        if (name != igb_name) continue;
-        if (!found) first.assign(after_name);
-        found = true;
-        const std::string_view line_image = image_name_of(after_name);
-        if (line_image.empty()) {
-            if (!unnamed) rest.assign(after_name);
-            unnamed = true;
-        } else if (image_names_match(image_name, line_image)) {
-            rest.assign(after_name);
-            return std::nullopt;
-        } else if (std::find(named.begin(), named.end(), line_image) == named.end()) {
-            named.emplace_back(line_image);
-        }
-    }
-    if (unnamed) return std::nullopt;
-    if (found && image_name.empty()) {
-        rest = std::move(first);
-        return std::nullopt;
-    }
-    if (found) {
-        // Every line names another image: taking one would patch another texture.
-        TableFault fault = table_fault(TableFaultKind::ImageUnnamed);
-        fault.image_names = std::move(named);
-        fault.text = file_name_part(std::string(image_name));
-        return fault;
-    }
-    return not_found(table.reader.get(), near_misses(table, igb_name, image_name));
 }
 
 KeywordRead read_format_keyword(std::string_view rest) {
@@ -374,7 +283,7 @@ bool read_entry_line(TextureTable& table, TableLine& line) {
     } else if (table_line_too_long(table)) {
         line.parsed.fault = line_too_long(line.number);
     } else if (!split_table_line(text, igb, rest)) {
-        line.parsed.fault = no_space(line.number, text);
+        line.parsed.fault = no_space_fault(line.number, text);
     } else {
         line.igb = std::string(igb);
         line.parsed = parse_texture_line(rest);

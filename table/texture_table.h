@@ -27,8 +27,12 @@ struct TextureTable {
 // separator). A file that cannot be opened is not reported here: the lookup then finds no
 // line.
 [[nodiscard]] TextureTable open_texture_table(const std::string& folder = "");
-// Whether the table's file was there and could be read.
+// Whether the table's file was there and could be read, and why not.
 [[nodiscard]] CfgAccess table_access(const TextureTable& table);
+[[nodiscard]] std::string table_reason(const TextureTable& table);
+// Starts the table over from its first line, for a second look once the lookup failed.
+// False when its stream cannot go back.
+[[nodiscard]] bool rewind_table(TextureTable& table);
 
 // A table over any stream, for reading text that is not on disk.
 [[nodiscard]] TextureTable texture_table_from(std::unique_ptr<std::istream> stream);
@@ -42,6 +46,8 @@ struct TextureTable {
 [[nodiscard]] bool table_line_too_long(const TextureTable& table_file);
 // True when the file starts as UTF-16 text does: no line of it can be read as text.
 [[nodiscard]] bool table_is_utf16(const TextureTable& table_file);
+// The NoSpace fault of a line, the `number`th of the file.
+[[nodiscard]] TableFault no_space_fault(std::size_t number, std::string_view line);
 // The FieldList fault of a line longer than 64 KiB, the `number`th of the file.
 [[nodiscard]] TableFault line_too_long(std::size_t number);
 
