@@ -90,6 +90,9 @@ TEST(DxtLevels, SizesAreWholeBlocks) {
     EXPECT_EQ(dxt_level_size(2, 8, F::Dxt5), 32u);
     EXPECT_EQ(dxt_level_size(0, 8, F::Dxt1), 0u);                   // no texel, no block
     EXPECT_EQ(dxt_level_size(65536, 65536, F::Dxt5), 4294967296u);  // 64 bits, no wrap
+    EXPECT_EQ(dxt_level_size(65536, 65536, F::Dxt1), 2147483648u);
+    EXPECT_EQ(dxt_level_size(65536, 65537, F::Dxt1), 2147614720u);  // 16384 x 16385 blocks
+    EXPECT_EQ(dxt_level_size(131072, 32768, F::Dxt1), 2147483648u);
     EXPECT_EQ(dxt_level_size(4294967295u, 4294967295u, F::Dxt5), UINT64_MAX);
 }
 

@@ -209,6 +209,9 @@ ImageHeader read_image_header(const unsigned char* data, std::size_t count, std:
     }
     ImageHeader header;
     header.other_format = other_image_format(data, count, tail, tail_count);
+    if (header.other_format.empty() && has_tga_header(data, count, file_size)) {
+        header.other_format = "TGA";
+    }
     if (!header.other_format.empty()) header.type = ImageFileType::Other;
     return header;
 }

@@ -140,8 +140,23 @@ TEST(ReadImageHeader, NamesEncodingsThatNoLineTakes) {
     }
 }
 
+// A TGA file's 18-byte header, as ImageMagick writes one, with no trailer.
+std::string tga(unsigned char map, unsigned char type, unsigned char depth, unsigned width,
+                unsigned height) {
+    std::string header(18, '\0');
+    header[1] = static_cast<char>(map);
+    header[2] = static_cast<char>(type);
+    header[12] = static_cast<char>(width & 0xFF);
+    header[13] = static_cast<char>(width >> 8);
+    header[14] = static_cast<char>(height & 0xFF);
+    header[15] = static_cast<char>(height >> 8);
+    header[16] = static_cast<char>(depth);
+    return header;
+}
+
 TEST(ReadImageHeader, NamesOtherImageFormats) {
     const std::string body(200, 'b');
+    const std::string texels(std::size_t{8} * 8 * 4, 't');
     const std::pair<std::string, std::string> cases[] = {
         {std::string("\x89PNG\r\n\x1A\n", 8) + body, "PNG"},
         {"\xFF\xD8\xFF" + body, "JPEG"},
@@ -156,6 +171,15 @@ TEST(ReadImageHeader, NamesOtherImageFormats) {
         {"\xABKTX 20\xBB" + body, "KTX"},
         {body + std::string("TRUEVISION-XFILE.\0", 18), "TGA"},
         {body + "TRUEVISION-XFILE.x", ""},
+        // No trailer: a header whose fields agree, and a file that holds its texels.
+        {tga(0, 2, 32, 8, 8) + texels, "TGA"},
+        {tga(0, 3, 8, 16, 16) + texels, "TGA"},
+        {tga(0, 10, 24, 300, 200) + body, "TGA"},  // run-length encoded: any length
+        {tga(0, 2, 32, 8, 8) + body, ""},          // too short for its texels
+        {tga(0, 4, 32, 8, 8) + texels, ""},
+        {tga(2, 2, 32, 8, 8) + texels, ""},
+        {tga(0, 2, 12, 8, 8) + texels, ""},
+        {tga(0, 2, 32, 0, 8) + texels, ""},
         {body, ""},
     };
     for (const auto& [bytes, name] : cases) {

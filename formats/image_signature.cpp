@@ -44,3 +44,25 @@ std::string other_image_format(const unsigned char* head, std::size_t head_count
     }
     return std::string();
 }
+
+bool has_tga_header(const unsigned char* head, std::size_t head_count, std::uint64_t file_size) {
+    constexpr std::size_t kTgaHeaderBytes = 18;
+    if (head_count < kTgaHeaderBytes) return false;
+    const auto u16 = [&](std::size_t at) { return std::uint32_t{head[at]} | head[at + 1] << 8; };
+    const unsigned map_type = head[1];
+    const unsigned image_type = head[2];
+    const unsigned depth = head[16];
+    const std::uint32_t width = u16(12);
+    const std::uint32_t height = u16(14);
+    const bool uncompressed = image_type >= 1 && image_type <= 3;
+    const bool compressed = image_type >= 9 && image_type <= 11;
+    if (map_type > 1 || (!uncompressed && !compressed) || width == 0 || height == 0 ||
+        (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32)) {
+        return false;
+    }
+    if (!uncompressed) return true;
+    const std::uint64_t map_bytes =
+        map_type == 1 ? std::uint64_t{u16(5)} * ((head[7] + 7u) / 8u) : 0;
+    const std::uint64_t texel_bytes = std::uint64_t{width} * height * ((depth + 7u) / 8u);
+    return file_size >= kTgaHeaderBytes + head[0] + map_bytes + texel_bytes;
+}

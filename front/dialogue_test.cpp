@@ -31,6 +31,12 @@ TEST(RunDialogue, ReadsThreeAnswersFromOneStream) {
         {"-1", 1, false, "", "", ""},
         {"abc", 1, false, "", "", ""},
         {"", 1, false, "", "", ""},
+        // Explorer's "Copy as path" quotes a name; a quoted one may hold spaces.
+        {"1 \"hero.igb\" \"C:\\My Games\\hero.dds\"", 3, true, "-xdds", "hero.igb",
+         "C:\\My Games\\hero.dds"},
+        {"0\n\"a.igb\"\nb.dds\n", 3, true, "", "a.igb", "b.dds"},
+        {"0 \"a.igb", 3, false, "", "a.igb", ""},
+        {"0 \"\" b", 2, false, "", "", ""},
     };
     for (const DialogueCase& c : cases) {
         SCOPED_TRACE(c.input);
@@ -42,7 +48,7 @@ TEST(RunDialogue, ReadsThreeAnswersFromOneStream) {
         EXPECT_EQ(answers.igb, c.igb);
         EXPECT_EQ(answers.image, c.image);
         const std::string prompts[] = {"Exporting DDS or BMP? (1) yes, (0) no : ",
-                                       "Enter igb name: ", "Enter dds or bmp name: "};
+                                       "Enter igb name: ", "Enter dds, bmp or png name: "};
         std::string printed;
         for (int i = 0; i < c.prompts; ++i) printed += prompts[i];
         EXPECT_EQ(out.str(), printed);

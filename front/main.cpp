@@ -17,12 +17,13 @@ int main(int argc, char** argv) {
         prepare_file_system();
         prepare_console();
         const std::vector<std::string> arguments = program_arguments(argc, argv);
-        run_texmonger(arguments,
-                      RunConsole{console_input(), std::cout, wait_for_key, alone_on_console()});
+        run_texmonger(arguments, RunConsole{console_input(), std::cout, wait_for_key,
+                                            alone_on_console(), can_wait_for_key});
     } catch (const std::exception& error) {
         // Scripts read the output, not the status, so even this ends with 0.
         print_stopped(error.what());
-        end_run(std::cout, wait_for_key, pauses_at_end(false, alone_on_console()));
+        end_run(std::cout, wait_for_key,
+                pauses_at_end(false, alone_on_console()) && can_wait_for_key());
     }
     release_interrupts();  // after a stop, too: an interrupt that arrived still ends the run
     return 0;

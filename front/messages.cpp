@@ -6,6 +6,7 @@
 #include "formats/texture_formats.h"
 #include "front/format_messages.h"
 #include "table/keyword_list.h"
+#include "front/advice_messages.h"
 #include "table/texture_table.h"
 
 namespace {
@@ -20,13 +21,13 @@ constexpr std::string_view kBanner[] = {
     "     Moves texture bytes between IGB files and image files ",
     " ===================<<<<<<^^^^>>>>>>===================== ",
     "",
-    "To decompile a dds or bmp file from a igb file: ",
+    "To decompile a dds, bmp or png file from a igb file: ",
     "Texmonger.exe -xdds igb_filename image_filename ",
     "",
-    "To compile a dds or bmp file to a igb file: ",
+    "To compile a dds, bmp or png file to a igb file: ",
     "Texmonger.exe igb_filename image_filename ",
     "",
-    "You must have this line in you Texmonger.cfg file: ",
+    "You must have this line in your Texmonger.cfg file: ",
     ">>For DXT1, DXT3, or DXT5:",
     "file.igb dxt% texture_width texture_height texture_offset .",
     "(where % = 1, 3, or 5)",
@@ -36,6 +37,7 @@ constexpr std::string_view kBanner[] = {
     "file.igb ragb texture_width texture_height texture_offset .",
     "",
     "Do not overwrite the template dds files (eg. 256256dxt1.dds) ",
+    "texmonger-templates writes the templates that DDS and BMP images need",
 };
 
 constexpr std::string_view kNotConfigured = "Texmonger.cfg not configured properly ";
@@ -45,6 +47,24 @@ constexpr std::string_view kCfgNotFound = "Could not find the cfg file";
 constexpr std::string_view kImproperlySetUp = "CFG file improperly setup";
 constexpr std::string_view kOneOffset =
     "CFG file improperly configured. Only one offset allowed for a bmp";
+
+constexpr std::string_view kEachLine = "; each line is an IGB name, one space and its fields";
+
+// A ragb, bgra or bgr line with more than one triple.
+std::string one_triple_advice(const TableFault& fault) {
+    return "A " + std::string(format_keyword(fault.format)) +
+           " line takes exactly one texture_width texture_height texture_offset triple";
+}
+
+// What is wrong with a line that has no space, said of `line` ("Line 4 of Texmonger.cfg").
+std::string no_space_cause(const TableFault& fault, const std::string& line) {
+    if (fault.tab) return line + " has tabs where single spaces belong";
+    return line + " is empty, starts with a space or has no space" + std::string(kEachLine);
+}
+
+std::string too_long_cause(const std::string& line) {
+    return line + " is longer than 64 KiB" + std::string(kEachLine);
+}
 
 void print_names(std::ostream& out, const std::string& igb, const std::string& image) {
     print_line(out, "igb_name = " + igb + " dds_name = " + image);
@@ -88,11 +108,16 @@ std::string number_advice(const TableFault& fault) {
     switch (fault.number.problem) {
         case NumberProblem::Hex:
             return fault.text + " is " + std::to_string(fault.number.hex_value) + " in decimal";
+        case NumberProblem::MaybeHex:
+            return maybe_hex_advice(fault);
         case NumberProblem::TooLarge:
             return "Sizes and offsets go up to 4294967295";
         case NumberProblem::None:
         case NumberProblem::NotDecimal:
             break;
+    }
+    if (fault.text.find('\t') != std::string::npos) {
+        return "Separate the fields with single spaces, not tabs";
     }
     return "Write sizes and offsets as whole decimal numbers, such as 4096";
 }
@@ -102,7 +127,9 @@ std::string not_found_advice(const NotFoundHints& hints, const std::string& igb,
     const std::string cfg = kTextureTableName;
     switch (hints.access) {
         case CfgAccess::Missing:
-            return "There is no " + cfg + " in " + hints.folder;
+            if (hints.cfg_txt) return cfg_txt_advice();
+            return "There is no " + cfg + " in " + hints.folder +
+                   (hints.igb_folder.empty() ? "" : " or in " + hints.igb_folder);
         case CfgAccess::Unreadable:
             return cfg + " in " + hints.folder + " cannot be read: " + hints.reason;
         case CfgAccess::Read:
@@ -123,6 +150,7 @@ std::string not_found_advice(const NotFoundHints& hints, const std::string& igb,
         return cfg + " has a line for " + hints.path_match +
                "; give the name exactly as that line does";
     }
+    if (hints.not_utf8_line != 0) return not_utf8_advice(hints.not_utf8_line);
     return cfg + " has no line for " + igb;
 }
 
@@ -135,6 +163,8 @@ std::string keyword_advice(const TableFault& fault, const std::string& igb) {
             return line + " has no format keyword";
         case KeywordCause::NoFields:
             return line + " has no fields after " + fault.text;
+        case KeywordCause::Tab:
+            return line + " has a tab where a single space belongs";
         case KeywordCause::Unknown:
             break;
     }
@@ -154,9 +184,8 @@ std::string field_list_advice(const TableFault& fault, const std::string& igb) {
         case FieldListCause::SpaceAfterImageName:
             return line + "a space after its image name";
         case FieldListCause::LineTooLong:
-            return "Line " + std::to_string(fault.line_number) +
-                   " of Texmonger.cfg is longer than 64 KiB; each line is an IGB name, one space "
-                   "and its fields";
+            return too_long_cause("Line " + std::to_string(fault.line_number) +
+                                  " of Texmonger.cfg");
         case FieldListCause::TooManyFields:
             break;
     }
@@ -235,9 +264,9 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
             advice = "Save it at " + wanted;
             break;
         case ImageMismatch::FewerMipmaps:
-            text = " holds " + std::to_string(fault.header.mipmap_count) +
-                   " mipmap levels, but Texmonger.cfg lists " +
-                   std::to_string(fault.expected.levels) + " for " + fault.igb;
+            text = " holds " + counted(fault.header.mipmap_count, "mipmap level") +
+                   ", but Texmonger.cfg lists " + std::to_string(fault.expected.levels) + " for " +
+                   fault.igb;
             advice = "Save it with mipmaps";
             break;
         case ImageMismatch::NotBgraWithAlpha:
@@ -284,9 +313,8 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
             print_line(out, "");
             print_line(out, " " + std::string(kNoSpaceFound) + " ");
             print_names(out, igb, image);
-            print_line(out, "Line " + std::to_string(fault.line_number) +
-                                " of Texmonger.cfg is empty, starts with a space or has no "
-                                "space; each line is an IGB name, one space and its fields");
+            print_line(out, no_space_cause(fault, "Line " + std::to_string(fault.line_number) +
+                                                      " of Texmonger.cfg"));
             break;
         case TableFaultKind::NotFound:
             print_line(out, "");
@@ -305,9 +333,7 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
             break;
         case TableFaultKind::OneOffset:
             print_line(out, kOneOffset);
-            print_line(out, "A " + std::string(format_keyword(fault.format)) +
-                                " line takes exactly one texture_width texture_height "
-                                "texture_offset triple");
+            print_line(out, one_triple_advice(fault));
             break;
         case TableFaultKind::NotANumber:
             print_line(out, kImproperlyConfigured);
@@ -318,30 +344,39 @@ void print_table_fault(std::ostream& out, const TableFault& fault, const std::st
             print_line(out, kImproperlyConfigured);
             print_line(out, shape_text(fault, igb));
             break;
+        case TableFaultKind::ImageUnnamed:
+            print_image_not_named(out, fault, igb);
+            break;
+        case TableFaultKind::Utf16:
+            print_line(out, kCfgIsUtf16);
+            break;
     }
 }
 
-std::string table_fault_summary(const TableFault& fault, const std::string& igb) {
+std::vector<std::string> table_fault_causes(const TableFault& fault, const std::string& igb) {
     switch (fault.kind) {
         case TableFaultKind::NoSpace:
-            return std::string(kNoSpaceFound);
+            return {no_space_cause(fault, "The line")};
         case TableFaultKind::NotFound:
-            return std::string(kCfgNotFound);
+            return {std::string(kCfgNotFound)};
         case TableFaultKind::Keyword:
-            return std::string(kImproperlySetUp);
+            return {keyword_advice(fault, igb)};
         case TableFaultKind::FieldList:
-            return fault.field_list_cause == FieldListCause::LineTooLong ||
-                           fault.field_list_cause == FieldListCause::SpaceAfterImageName
-                       ? std::string(kImproperlyConfigured) + ": " + field_list_advice(fault, igb)
-                       : std::string(kImproperlyConfigured);
+            return {fault.field_list_cause == FieldListCause::LineTooLong
+                        ? too_long_cause("The line")
+                        : field_list_advice(fault, igb)};
         case TableFaultKind::OneOffset:
-            return std::string(kOneOffset);
+            return {one_triple_advice(fault)};
         case TableFaultKind::NotANumber:
-            return std::string(kImproperlyConfigured) + ": " + not_a_number_text(fault, igb);
+            return {not_a_number_text(fault, igb), number_advice(fault)};
         case TableFaultKind::Unfollowable:
-            return std::string(kImproperlyConfigured) + ": " + shape_text(fault, igb);
+            return {shape_text(fault, igb)};
+        case TableFaultKind::Utf16:
+            return {std::string(kCfgIsUtf16)};
+        case TableFaultKind::ImageUnnamed:
+            break;  // the lookup's alone: no single line has it
     }
-    return "";
+    return {};
 }
 
 void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
@@ -365,6 +400,8 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
                 print_line(out,
                            "The DDS file has fewer mipmap levels than Texmonger.cfg lists for " +
                                fault.igb + "; save it with mipmaps");
+            } else {
+                print_too_short_advice(out, fault);
             }
             break;
         case TransferFaultKind::CouldNotRead:
@@ -380,8 +417,13 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault) {
                        "Refusing to overwrite " + fault.name + ": it is not a DDS or BMP file");
             print_line(out, "Give the image another name, or delete " + fault.name + " first");
             break;
+        case TransferFaultKind::OtherImageToReplace:
+        case TransferFaultKind::NameSaysOtherType:
+            print_image_type_refusal(out, fault);
+            break;
         case TransferFaultKind::InUse:
             print_line(out, fault.name + " is in use by another program");
+            print_line(out, kCloseTheOtherProgram);
             break;
         case TransferFaultKind::ImageRefused:
             print_image_refusal(out, fault);

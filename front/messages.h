@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "table/table_fault.h"
 #include "transfer/run_mode.h"
@@ -13,8 +14,9 @@
 
 inline constexpr std::string_view kModePrompt = "Exporting DDS or BMP? (1) yes, (0) no : ";
 inline constexpr std::string_view kIgbPrompt = "Enter igb name: ";
-inline constexpr std::string_view kImagePrompt = "Enter dds or bmp name: ";
+inline constexpr std::string_view kImagePrompt = "Enter dds, bmp or png name: ";
 inline constexpr std::string_view kNotValidEntry = "Not a valid entry.";
+inline constexpr std::string_view kValidChoices = "Type 1 to decompile or 0 to compile";
 inline constexpr std::string_view kPressAKey = "Press a key to quit";
 
 // Writes one line and its newline, then flushes.
@@ -25,8 +27,10 @@ void print_prompt(std::ostream& out, std::string_view text);
 void print_banner(std::ostream& out);
 void print_table_fault(std::ostream& out, const TableFault& fault, const std::string& igb,
                        const std::string& image);
-// A table fault as one line, for reports that list many lines.
-[[nodiscard]] std::string table_fault_summary(const TableFault& fault, const std::string& igb);
+// What makes a line faulty, as Texmonger's advice says it: the cause, then any further
+// advice, for reports that list many lines.
+[[nodiscard]] std::vector<std::string> table_fault_causes(const TableFault& fault,
+                                                          const std::string& igb);
 void print_transfer_fault(std::ostream& out, const TransferFault& fault);
 // After a Decompile whose old image's copy could not be deleted (Windows).
 void print_backup_kept(std::ostream& out, const std::string& image, const std::string& backup);

@@ -136,3 +136,12 @@ void wait_for_key() {
     close(g_terminal);
     g_terminal = -1;
 }
+
+bool can_wait_for_key() {
+    const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) return false;
+    termios settings{};
+    const bool usable = tcgetattr(terminal, &settings) == 0;
+    close(terminal);
+    return usable;
+}

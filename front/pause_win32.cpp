@@ -52,3 +52,12 @@ void wait_for_key() {
     }
     CloseHandle(console);
 }
+
+bool can_wait_for_key() {
+    const HANDLE console =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) return false;  // as wait_for_key finds it
+    CloseHandle(console);
+    return true;
+}

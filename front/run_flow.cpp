@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "front/advice_messages.h"
+#include "front/cfg_place.h"
 #include "front/dialogue.h"
 #include "front/end_of_run.h"
 #include "front/messages.h"
@@ -9,6 +11,7 @@
 #include "front/recovery_notice.h"
 #include "front/run_report.h"
 #include "platform/interrupts.h"
+#include "platform/paths.h"
 #include "table/texture_table.h"
 #include "transfer/argb.h"
 #include "transfer/bgr.h"
@@ -33,7 +36,8 @@ struct RunValues {
 // The end-of-run rule; the caller then returns.
 void finish(const RunConsole& console, bool interactive) {
     end_run(console.out, console.wait_for_key,
-            pauses_at_end(interactive, console.alone_on_console));
+            pauses_at_end(interactive, console.alone_on_console) &&
+                (console.can_wait_for_key == nullptr || console.can_wait_for_key()));
 }
 
 TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValues& run) {
@@ -70,6 +74,10 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
     const std::size_t count = arguments.size();
     if (count != 2 && count != 3) {
         print_banner(console.out);
+        // One file dropped on the .exe: it needs its pair.
+        if (count == 1 && path_kind(arguments[0]) == PathKind::Regular) {
+            print_one_file_dropped(console.out, arguments[0]);
+        }
         if (count != 0) {
             finish(console, false);
             return;
@@ -82,6 +90,7 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         const DialogueAnswers answers = run_dialogue(console.in, console.out);
         if (!answers.valid) {
             print_line(console.out, kNotValidEntry);
+            if (answers.bad_choice) print_line(console.out, kValidChoices);
             finish(console, run.interactive);
             return;
         }
@@ -93,6 +102,7 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         run.igb = arguments[count - 2];
         run.image = arguments[count - 1];
     }
+    const CfgPlace place = place_texture_table(table, run.igb, run.image);
     g_notices = &console.out;
     call_while_waiting(announce_wait);
     // Before anything else touches the IGB file: a stopped Compile's old bytes go back.
@@ -102,10 +112,11 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         finish(console, run.interactive);
         return;
     }
-    ParsedEntry parsed = load_texture_entry(table, run.igb, run.image);
+    ParsedEntry parsed = load_texture_entry(table, place.lookup_igb, run.image);
     if (parsed.fault) {
         // Two arguments make the first both the switch and the IGB name.
         parsed.fault->hints.switch_alone = count == 2 && run.igb == kDecompileSwitch;
+        parsed.fault->hints.igb_folder = place.igb_folder;
         print_table_fault(console.out, *parsed.fault, run.igb, run.image);
         finish(console, run.interactive);
         return;

@@ -13,6 +13,9 @@ struct RunConsole {
     void (*wait_for_key)();
     // Set when the program is alone on its console: then every run ends with the pause.
     bool alone_on_console = false;
+    // Whether a key can be waited for at all; without one, nothing asks for a key. None:
+    // always, as for a test's own pause.
+    bool (*can_wait_for_key)() = nullptr;
 };
 
 // One whole run, from the argument count to the end-of-run rule. `arguments` excludes the

@@ -56,8 +56,14 @@ struct FlowCase {
 TEST_F(RunFlow, PausesOnceExactlyWhenInteractive) {
     const std::vector<FlowCase> cases = {
         {{}, "1 a.igb a.dds", 1, "Decompiled a.igb to a.dds\n\nPress a key to quit\n"},
-        {{}, "7", 1, "Not a valid entry.\nPress a key to quit\n"},
-        {{}, "", 1, "Not a valid entry.\nPress a key to quit\n"},
+        {{},
+         "7",
+         1,
+         "Not a valid entry.\nType 1 to decompile or 0 to compile\nPress a key to quit\n"},
+        {{},
+         "",
+         1,
+         "Not a valid entry.\nType 1 to decompile or 0 to compile\nPress a key to quit\n"},
         {{}, "1 bad.igb a.dds", 1, "(lower or upper case)\nPress a key to quit\n"},
         {{}, "0 a.igb missing.dds", 1, "such file or directory\nPress a key to quit\n"},
         {{"-xdds", "a.igb", "a.dds"}, "", 0, "Decompiled a.igb to a.dds\n\n"},
@@ -66,10 +72,14 @@ TEST_F(RunFlow, PausesOnceExactlyWhenInteractive) {
          "",
          0,
          "Could not open missing.dds\nNo such file or directory\n"},
-        {{"one"}, "", 0, "(eg. 256256dxt1.dds) \n"},
+        {{"one"},
+         "",
+         0,
+         "(eg. 256256dxt1.dds) \ntexmonger-templates writes the templates that DDS and BMP images "
+         "need\n"},
         // Alone on its console (a double-click, a file dropped on the .exe), every run
         // pauses, so its last message can be read; an interactive one still pauses once.
-        {{"one"}, "", 1, "(eg. 256256dxt1.dds) \nPress a key to quit\n", true},
+        {{"one"}, "", 1, "that DDS and BMP images need\nPress a key to quit\n", true},
         {{"-xdds", "a.igb", "a.dds"},
          "",
          1,

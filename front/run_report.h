@@ -13,8 +13,10 @@
 struct RunReport {
     std::string palette_alpha;      // a ps2 palette whose alpha values went
     std::string shortfall_start;    // "Warning: IMAGE has "
-    std::string shortfall_middle;   // " colours that IGB's palette cannot hold; "
-    std::string shortfall_end;      // " texels took the nearest palette colour"
+    // The words after each number, for a count of 1 and for any other: " colour that IGB's
+    // palette cannot hold; " and " texel took the nearest palette colour".
+    std::string shortfall_middle[2];
+    std::string shortfall_end[2];
     std::string transparent_black;  // a ragb picture whose transparent colours went
     std::string alpha_dropped;      // a bgr picture whose alpha went
     std::string done;               // "Compiled IGB with IMAGE" or "Decompiled IGB to IMAGE"

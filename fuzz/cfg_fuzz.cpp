@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     if (parsed.fault) {
         print_table_fault(out, *parsed.fault, igb, "image.dds");
-        (void)table_fault_summary(*parsed.fault, igb);
+        (void)table_fault_causes(*parsed.fault, igb);
     } else {
         use_entry(parsed.entry);
     }

@@ -10,3 +10,7 @@ bool finish_beside(FileStream& file, const std::string& temp_name, const std::st
     remove_file(temp_name);
     return false;
 }
+
+std::string file_name_part(const std::string& name) {
+    return name.substr(folder_part(name).size());
+}

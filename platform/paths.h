@@ -14,6 +14,11 @@ enum class PathKind { Missing, Regular, Other };
 [[nodiscard]] bool same_file(const std::string& first, const std::string& second);
 // The folder part of a name, up to and with its last separator; empty for a bare name.
 [[nodiscard]] std::string folder_part(const std::string& name);
+// The name's last component: what follows its folder part.
+[[nodiscard]] std::string file_name_part(const std::string& name);
+// True when two names of files in one folder reach the same file: byte for byte on POSIX,
+// ignoring case on Windows, as its file systems do.
+[[nodiscard]] bool same_name_in_folder(const std::string& first, const std::string& second);
 
 // How a new image takes the place of what a name holds.
 enum class ImageReplacement {

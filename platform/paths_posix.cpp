@@ -13,6 +13,10 @@ std::string folder_part(const std::string& name) {
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
+bool same_name_in_folder(const std::string& first, const std::string& second) {
+    return first == second;
+}
+
 std::string final_target(const std::string& name) {
     std::string current = name;
     for (int hops = 0; hops < 40; ++hops) {  // as many as the kernel follows

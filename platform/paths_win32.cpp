@@ -30,6 +30,26 @@ std::string folder_part(const std::string& name) {
     return separator == std::string::npos ? std::string() : name.substr(0, separator + 1);
 }
 
+bool same_name_in_folder(const std::string& first, const std::string& second) {
+    // The names as they are, not in the long-path form that wide_name may give them.
+    const auto wide = [](const std::string& name) {
+        const int length =
+            MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+        std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+        if (length > 0) {
+            MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), text.data(),
+                                length);
+        }
+        return text;
+    };
+    if (first == second) return true;
+    const std::wstring a = wide(first);
+    const std::wstring b = wide(second);
+    return !a.empty() && !b.empty() &&
+           CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 PathKind path_kind(const std::string& name) {
     const HANDLE handle = open_to_inspect(wide_name(name));
     if (handle == INVALID_HANDLE_VALUE) {

@@ -67,6 +67,17 @@ NumberCheck check_cfg_number(std::string_view field) {
         return check;
     }
     if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    // A hex editor shows offsets with leading zeros, and letters among the digits: read as
+    // decimal, 00001000 would be byte 1000, not 4096.
+    const bool has_letter = text.find_first_not_of("0123456789") != std::string_view::npos;
+    if ((has_letter || (text.size() > 1 && text[0] == '0')) &&
+        text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos) {
+        constexpr std::size_t kHexEditorDigits = 8;
+        check.problem =
+            text.size() <= kHexEditorDigits ? NumberProblem::MaybeHex : NumberProblem::NotDecimal;
+        check.hex_value = hex_value(text).value_or(0);
+        return check;
+    }
     std::uint64_t value = 0;
     for (const char c : text) {
         if (!is_digit(c)) {

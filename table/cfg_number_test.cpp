@@ -48,7 +48,7 @@ struct CheckCase {
 TEST(CheckCfgNumber, TakesOnlyDecimalNumbersUpTo32Bits) {
     const CheckCase cases[] = {
         {"256", NumberProblem::None},
-        {"0256", NumberProblem::None},
+        {"0", NumberProblem::None},
         {"+4096", NumberProblem::None},
         {"\t\v\f12", NumberProblem::None},
         {".", NumberProblem::None},
@@ -71,12 +71,22 @@ TEST(CheckCfgNumber, TakesOnlyDecimalNumbersUpTo32Bits) {
         {"+", NumberProblem::NotDecimal},
         {"", NumberProblem::NotDecimal},
         {"99999999999x", NumberProblem::NotDecimal},
+        // As a hex editor shows offsets: leading zeros, or letters among the digits.
+        {"0256", NumberProblem::MaybeHex, 0x256},
+        {"00001000", NumberProblem::MaybeHex, 4096},
+        {"0001F400", NumberProblem::MaybeHex, 128000},
+        {"1F400", NumberProblem::MaybeHex, 128000},
+        {"+0100", NumberProblem::MaybeHex, 256},
+        {"00", NumberProblem::MaybeHex, 0},
+        {"ffffffff", NumberProblem::MaybeHex, 4294967295u},
+        {"000000001000", NumberProblem::NotDecimal},  // more digits than a hex editor shows
+        {"0001G400", NumberProblem::NotDecimal},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.field);
         const NumberCheck check = check_cfg_number(c.field);
         EXPECT_EQ(check.problem, c.problem);
-        if (c.problem == NumberProblem::Hex) {
+        if (c.problem == NumberProblem::Hex || c.problem == NumberProblem::MaybeHex) {
             EXPECT_EQ(check.hex_value, c.hex_value);
         }
     }

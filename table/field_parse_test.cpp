@@ -26,10 +26,10 @@ TEST(ParseTriples, TakesUpTo99FieldsAndRefusesA100th) {
 }
 
 TEST(ParseTriples, KeepsTextsAndNumbersInLineOrder) {
-    const ParsedEntry parsed = parse_triples(TextureFormat::Dxt5, "0256 256 4096 128 128 36864 .");
+    const ParsedEntry parsed = parse_triples(TextureFormat::Dxt5, "+256 256 4096 128 128 36864 .");
     ASSERT_FALSE(parsed.fault);
     EXPECT_EQ(parsed.entry.format, TextureFormat::Dxt5);
-    EXPECT_EQ(parsed.entry.width_texts, (std::vector<std::string>{"0256", "128"}));
+    EXPECT_EQ(parsed.entry.width_texts, (std::vector<std::string>{"+256", "128"}));
     EXPECT_EQ(parsed.entry.height_texts, (std::vector<std::string>{"256", "128"}));
     EXPECT_EQ(parsed.entry.widths, (std::vector<std::uint32_t>{256, 128}));
     EXPECT_EQ(parsed.entry.heights, (std::vector<std::uint32_t>{256, 128}));

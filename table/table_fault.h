@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "table/cfg_number.h"
 #include "table/texture_entry.h"
@@ -17,6 +18,8 @@ enum class TableFaultKind {
     OneOffset,     // a ragb, bgra or bgr line with more than one width
     NotANumber,    // a size or offset field that is not a decimal number up to 4294967295
     Unfollowable,  // a line the transfer cannot follow; see EntryShape
+    ImageUnnamed,  // every line for the IGB file names an image, none of them the run's
+    Utf16,         // Texmonger.cfg is saved as UTF-16: a byte-order mark, or 0 bytes
 };
 
 // What makes an entry one that the transfer cannot follow.
@@ -33,6 +36,7 @@ enum class EntryShape {
 // Keyword: what is wrong where the format keyword belongs.
 enum class KeywordCause {
     TwoSpaces,  // the text after the name starts with a space
+    Tab,        // a tab where the space after the keyword belongs
     Missing,    // nothing after the name's space
     NoFields,   // a known keyword with no space after it
     Unknown,    // any other word
@@ -52,12 +56,15 @@ enum class FieldListCause {
 enum class CfgAccess { Read, Missing, Unreadable };
 struct NotFoundHints {
     CfgAccess access = CfgAccess::Read;
-    std::string folder;           // the current folder, where Texmonger.cfg is looked up
-    std::string reason;           // Unreadable: the system's reason
-    bool switch_alone = false;    // "-xdds" taken as the IGB name of a two-argument run
-    bool image_has_line = false;  // the arguments were swapped
-    std::string case_match;       // a line's name that differs only in case
-    std::string path_match;       // a line's name that differs only by its folder
+    std::string folder;             // the current folder, where Texmonger.cfg is looked up
+    std::string reason;             // Unreadable: the system's reason
+    bool switch_alone = false;      // "-xdds" taken as the IGB name of a two-argument run
+    bool image_has_line = false;    // the arguments were swapped
+    std::string case_match;         // a line's name that differs only in case
+    std::string path_match;         // a line's name that differs only by its folder
+    bool cfg_txt = false;           // Missing: Texmonger.cfg.txt is there, as Notepad names it
+    std::size_t not_utf8_line = 0;  // the first line that is not UTF-8 text, counted from 1
+    std::string igb_folder;         // Missing: the IGB name's own folder, looked in too
 };
 
 struct TableFault {
@@ -74,6 +81,9 @@ struct TableFault {
     std::string text;     // Keyword: the word found; NotANumber: the field as written
     NumberCheck number;   // NotANumber
     NotFoundHints hints;  // NotFound
+    // ImageUnnamed: the images the lines name, and the run's (in `text`, without its folder).
+    std::vector<std::string> image_names;
+    bool tab = false;  // NoSpace: the line has tabs, as a line typed with Tab does
 };
 
 [[nodiscard]] inline TableFault table_fault(TableFaultKind kind) {

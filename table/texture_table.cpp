@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "table/field_parse.h"
+#include "table/line_names.h"
 
 struct TableReader {
     std::unique_ptr<std::istream> stream;  // null when the file could not be opened
@@ -21,6 +22,7 @@ struct TableReader {
     bool chunk_is_plain = false;  // no CR and no 0x1A anywhere in the chunk
     bool at_start = true;         // no chunk read yet: a byte-order mark may come first
     bool too_long = false;        // the line read last passed kLongestLine; reading stopped
+    bool utf16 = false;           // the file starts as UTF-16 text does
     std::string line;             // the line being assembled
     CfgAccess access = CfgAccess::Read;
     std::string reason;  // Unreadable: why
@@ -56,6 +58,14 @@ bool refill(TableReader& table) {
     // Notepad and other editors put a UTF-8 byte-order mark first; it is no part of a name.
     if (table.at_start && table.end >= 3 && std::memcmp(table.chunk, "\xEF\xBB\xBF", 3) == 0) {
         table.next = 3;
+    }
+    // Notepad's "Unicode": a UTF-16 byte-order mark, or a 0 byte beside each character.
+    if (table.at_start) {
+        const char* feed = static_cast<const char*>(std::memchr(table.chunk, '\n', table.end));
+        const std::size_t first_line = feed != nullptr ? feed - table.chunk : table.end;
+        table.utf16 = (table.end >= 2 && (std::memcmp(table.chunk, "\xFF\xFE", 2) == 0 ||
+                                          std::memcmp(table.chunk, "\xFE\xFF", 2) == 0)) ||
+                      std::memchr(table.chunk, '\0', first_line) != nullptr;
     }
     table.at_start = false;
     if (table.end == 0) {
@@ -106,10 +116,19 @@ std::string_view format_keyword(TextureFormat format) {
     return "";
 }
 
-TextureTable open_texture_table() {
+CfgAccess table_access(const TextureTable& table) {
+    return table.reader ? table.reader->access : CfgAccess::Missing;
+}
+
+std::string table_reason(const TextureTable& table) {
+    return table.reader ? table.reader->reason : std::string();
+}
+
+TextureTable open_texture_table(const std::string& folder) {
     namespace fs = std::filesystem;
+    const std::string name = folder + kTextureTableName;
     std::error_code status_error;
-    const fs::file_status status = fs::status(kTextureTableName, status_error);
+    const fs::file_status status = fs::status(fs::u8path(name), status_error);
     const bool other = fs::exists(status) && !fs::is_regular_file(status);
     if (other) {
         // A folder, a FIFO or a device: a FIFO would block the open, /dev/zero never ends.
@@ -120,7 +139,7 @@ TextureTable open_texture_table() {
         return table;
     }
     errno = 0;
-    auto file = std::make_unique<std::ifstream>(kTextureTableName, std::ios::binary);
+    auto file = std::make_unique<std::ifstream>(fs::u8path(name), std::ios::binary);
     if (!file->is_open()) {
         const int error = errno;
         TextureTable table = texture_table_from(nullptr);
@@ -183,6 +202,10 @@ bool table_line_too_long(const TextureTable& table_file) {
     return table_file.reader && table_file.reader->too_long;
 }
 
+bool table_is_utf16(const TextureTable& table_file) {
+    return table_file.reader && table_file.reader->utf16;
+}
+
 bool split_table_line(std::string_view line, std::string_view& name, std::string_view& rest) {
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos || space == 0) {
@@ -193,44 +216,6 @@ bool split_table_line(std::string_view line, std::string_view& name, std::string
     return true;
 }
 
-namespace {
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-bool is_separator(char c) { return c == '/' || c == '\\'; }
-
-// Whether `name` is `part` with a folder before it, as "game/hero.igb" is to "hero.igb".
-bool ends_in_part(std::string_view name, std::string_view part) {
-    return name.size() > part.size() && is_separator(name[name.size() - part.size() - 1]) &&
-           name.substr(name.size() - part.size()) == part;
-}
-
-// What the lines that are not the IGB file's say about the likely mistake.
-struct NearMisses {
-    std::string_view igb;
-    std::string_view image;
-    NotFoundHints hints;
-
-    void note(std::string_view name) {
-        if (!image.empty() && name == image) hints.image_has_line = true;
-        if (hints.case_match.empty() && equal_ignoring_case(name, igb)) {
-            hints.case_match = std::string(name);
-        }
-        if (hints.path_match.empty() && (ends_in_part(igb, name) || ends_in_part(name, igb))) {
-            hints.path_match = std::string(name);
-        }
-    }
-};
-
-// Starts the table over from its first line, for a second look once the lookup failed.
-// False when its stream cannot go back.
 bool rewind_table(TextureTable& table) {
     TableReader* reader = table.reader.get();
     if (reader == nullptr || !reader->stream) return false;
@@ -242,97 +227,11 @@ bool rewind_table(TextureTable& table) {
     return true;
 }
 
-// Reads every line again for the names that come near the IGB name. Only a failed lookup
-// pays for it: the search itself compares each name once.
-NotFoundHints near_misses(TextureTable& table, std::string_view igb, std::string_view image) {
-    NearMisses misses{igb, image, {}};
-    std::string_view line;
-    std::string_view name;
-    std::string_view rest;
-    if (rewind_table(table)) {
-        while (read_table_line(table, line)) {
-            if (split_table_line(line, name, rest)) misses.note(name);
-        }
-    }
-    return misses.hints;
-}
-
-TableFault not_found(const TableReader* reader, NotFoundHints hints) {
-    TableFault fault = table_fault(TableFaultKind::NotFound);
-    if (reader != nullptr) {
-        hints.access = reader->access;
-        hints.reason = reader->reason;
-    }
-    std::error_code error;
-    hints.folder = std::filesystem::current_path(error).u8string();
-    fault.hints = std::move(hints);
-    return fault;
-}
-
-}  // namespace
-
 TableFault line_too_long(std::size_t number) {
     TableFault fault = table_fault(TableFaultKind::FieldList);
     fault.field_list_cause = FieldListCause::LineTooLong;
     fault.line_number = number;
     return fault;
-}
-
-std::string_view take_image_name(std::string_view& fields) {
-    const std::size_t space = fields.rfind(' ');
-    if (space == std::string_view::npos || space < 2 || fields.substr(space - 2, 2) != " .") {
-        return {};
-    }
-    const std::string_view image = fields.substr(space + 1);
-    if (image.empty() || image == ".") return {};
-    fields.remove_suffix(image.size() + 1);  // the field list ends with its dot again
-    return image;
-}
-
-// A field list that ends ". NAME " (spaces after the image name, which a name cannot hold).
-bool space_after_image_name(std::string_view fields) {
-    const std::size_t last = fields.find_last_not_of(' ');
-    if (last == std::string_view::npos || last + 1 == fields.size()) return false;
-    std::string_view trimmed = fields.substr(0, last + 1);
-    return !take_image_name(trimmed).empty();
-}
-
-std::string_view image_name_of(std::string_view rest) {
-    const std::size_t space = rest.find(' ');
-    if (space == std::string_view::npos) return {};
-    std::string_view fields = rest.substr(space + 1);
-    return take_image_name(fields);
-}
-
-std::optional<TableFault> find_texture_line(TextureTable& table, std::string_view igb_name,
-                                            std::string& rest, std::string_view image_name) {
-    std::string_view line;
-    std::string_view name;
-    std::string_view after_name;
-    bool found = false;  // a line for the IGB file: `rest` holds the first one's text
-    for (std::size_t number = 1; read_table_line(table, line); ++number) {
-        // After the first line for the IGB file, lines are only looked through for one that
-        // names the run's image; their faults change nothing.
-        if (table_line_too_long(table)) {
-            if (found) break;
-            return line_too_long(number);
-        }
-        if (!split_table_line(line, name, after_name)) {
-            if (found) continue;
-            TableFault fault = table_fault(TableFaultKind::NoSpace);
-            fault.line_number = number;
-            return fault;
-        }
-        if (name != igb_name) continue;
-        if (!found) rest.assign(after_name);
-        found = true;
-        if (!image_name.empty() && image_name_of(after_name) == image_name) {
-            rest.assign(after_name);
-            return std::nullopt;
-        }
-    }
-    if (found) return std::nullopt;
-    return not_found(table.reader.get(), near_misses(table, igb_name, image_name));
 }
 
 KeywordRead read_format_keyword(std::string_view rest) {
@@ -353,7 +252,9 @@ KeywordRead read_format_keyword(std::string_view rest) {
     read.fault = table_fault(TableFaultKind::Keyword);
     read.fault->keyword_cause = rest.empty()     ? KeywordCause::Missing
                                 : rest[0] == ' ' ? KeywordCause::TwoSpaces
-                                                 : KeywordCause::Unknown;
+                                : keyword.find('\t') != std::string_view::npos
+                                    ? KeywordCause::Tab
+                                    : KeywordCause::Unknown;
     read.fault->text = std::string(keyword);
     return read;
 }
@@ -372,14 +273,19 @@ bool read_entry_line(TextureTable& table, TableLine& line) {
     std::string_view text;
     if (!read_table_line(table, text)) return false;
     ++line.number;
+    line.utf8 = is_utf8(text);
     line.igb.clear();
     line.parsed = ParsedEntry{};
     std::string_view igb;
     std::string_view rest;
-    if (table_line_too_long(table)) {
+    if (table_is_utf16(table)) {
+        line.parsed.fault = table_fault(TableFaultKind::Utf16);
+        line.utf8 = true;            // its own fault says it all
+        table.reader->ended = true;  // what follows is no text to read
+    } else if (table_line_too_long(table)) {
         line.parsed.fault = line_too_long(line.number);
     } else if (!split_table_line(text, igb, rest)) {
-        line.parsed.fault = table_fault(TableFaultKind::NoSpace);
+        line.parsed.fault = no_space_fault(line.number, text);
     } else {
         line.igb = std::string(igb);
         line.parsed = parse_texture_line(rest);

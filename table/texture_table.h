@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "table/line_names.h"
 #include "table/table_fault.h"
 
 inline constexpr const char* kTextureTableName = "Texmonger.cfg";
@@ -22,9 +23,16 @@ struct TextureTable {
     std::unique_ptr<TableReader> reader;
 };
 
-// Opens Texmonger.cfg in the current folder. A file that cannot be opened is not reported
-// here: the lookup then finds no line.
-[[nodiscard]] TextureTable open_texture_table();
+// Opens Texmonger.cfg in the current folder, or in `folder` (a folder part, with its
+// separator). A file that cannot be opened is not reported here: the lookup then finds no
+// line.
+[[nodiscard]] TextureTable open_texture_table(const std::string& folder = "");
+// Whether the table's file was there and could be read, and why not.
+[[nodiscard]] CfgAccess table_access(const TextureTable& table);
+[[nodiscard]] std::string table_reason(const TextureTable& table);
+// Starts the table over from its first line, for a second look once the lookup failed.
+// False when its stream cannot go back.
+[[nodiscard]] bool rewind_table(TextureTable& table);
 
 // A table over any stream, for reading text that is not on disk.
 [[nodiscard]] TextureTable texture_table_from(std::unique_ptr<std::istream> stream);
@@ -36,6 +44,10 @@ struct TextureTable {
 // True when the line read last was longer than 64 KiB: reading stopped there, and the
 // line is no entry (a FieldList fault).
 [[nodiscard]] bool table_line_too_long(const TextureTable& table_file);
+// True when the file starts as UTF-16 text does: no line of it can be read as text.
+[[nodiscard]] bool table_is_utf16(const TextureTable& table_file);
+// The NoSpace fault of a line, the `number`th of the file.
+[[nodiscard]] TableFault no_space_fault(std::size_t number, std::string_view line);
 // The FieldList fault of a line longer than 64 KiB, the `number`th of the file.
 [[nodiscard]] TableFault line_too_long(std::size_t number);
 
@@ -44,17 +56,12 @@ struct TextureTable {
 [[nodiscard]] bool split_table_line(std::string_view line, std::string_view& name,
                                     std::string_view& rest);
 
-// A line may name its image after its field list's final dot: "game.igb dxt1 256 256
-// 4096 . skin.dds". take_image_name takes " skin.dds" off such a field list, so the rest
-// parses as any other, and returns the name; empty when the list names none.
-[[nodiscard]] std::string_view take_image_name(std::string_view& fields);
-// The image name of the text after a line's name, if it names one.
-[[nodiscard]] std::string_view image_name_of(std::string_view rest);
-
 // Finds the line of the IGB file and returns the text after its first space in `rest`:
-// the first line for the IGB name that names the run's image, or else the first line for
-// the IGB name. A line without a space, or starting with one, read before the first line
-// for the IGB name is a NoSpace fault, with its number; no line for it is NotFound, with
+// the first line for the IGB name that names the run's image (image_names_match), or else
+// the first line for the IGB name that names no image. When every line for the IGB name
+// names another image, the lookup is an ImageUnnamed fault; with no image given, the first
+// line for the IGB name is taken. A line without a space, or starting with one, read before the
+// first line for the IGB name is a NoSpace fault, with its number; no line for it is NotFound, with
 // what the other lines suggest went wrong (the image name's line among them).
 [[nodiscard]] std::optional<TableFault> find_texture_line(TextureTable& table,
                                                           std::string_view igb_name,
@@ -81,6 +88,7 @@ struct TableLine {
     std::size_t number = 0;  // from 1
     std::string igb;         // the line's name; empty for a line without one
     ParsedEntry parsed;      // the entry, or the fault of this line alone
+    bool utf8 = true;        // false when the line is not UTF-8 text
 };
 // Reads and parses the next line; false at the end of the file.
 [[nodiscard]] bool read_entry_line(TextureTable& table, TableLine& line);

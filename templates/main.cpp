@@ -14,7 +14,8 @@ namespace {
 
 // A double-clicked texmonger-templates.exe keeps its window until its report is read.
 int ended(int status) {
-    end_run(std::cout, wait_for_key, pauses_at_end(false, alone_on_console()));
+    end_run(std::cout, wait_for_key,
+            pauses_at_end(false, alone_on_console()) && can_wait_for_key());
     return status;
 }
 

@@ -10,9 +10,8 @@
 #include "platform/paths.h"
 #include "table/texture_table.h"
 #include "templates/template_messages.h"
-#include "transfer/argb.h"
 #include "transfer/dxt.h"
-#include "transfer/ps2.h"
+#include "transfer/igb_bytes.h"
 
 namespace {
 
@@ -31,13 +30,12 @@ struct CheckedLine {
 };
 
 // The IGB file's ranges of the line's texture, as the transfers' own blocks lay them out: a
-// Compile writes all of them, a Decompile reads a dxt line's level 0, or all of the others.
+// Compile writes all of them, a Decompile reads a dxt line's level 0 (its whole chain when
+// it lists one), or all of the others.
 std::vector<LineRange> ranges_of(const TextureEntry& entry) {
     const bool dxt = lists_mipmaps(entry.format);
-    const std::vector<TextureBlock> blocks = entry.format == TextureFormat::Ps2 ? ps2_blocks(entry)
-                                             : exchanged_as_bmp(entry.format)
-                                                 ? argb_blocks(entry)
-                                                 : dxt_blocks(entry, RunMode::Compile);
+    const std::vector<TextureBlock> blocks = texture_blocks(entry);
+    const bool whole_chain = dxt && lists_whole_chain(entry);  // decompiled whole
     std::vector<LineRange> ranges;
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         const TextureBlock& block = blocks[k];
@@ -45,8 +43,8 @@ std::vector<LineRange> ranges_of(const TextureEntry& entry) {
         std::string what = dxt                           ? "mipmap level " + std::to_string(k)
                            : blocks.size() > 1 && k == 0 ? "the palette"
                                                          : "the texels";
-        ranges.push_back(
-            {block.igb_offset, block.igb_offset + block.count, std::move(what), !dxt || k == 0});
+        ranges.push_back({block.igb_offset, block.igb_offset + block.count, std::move(what),
+                          !dxt || k == 0 || whole_chain});
     }
     return ranges;
 }
@@ -87,7 +85,8 @@ int check_alone(const CheckedLine& line, std::ostream& out) {
     for (const LineRange& range : line.ranges) {
         if (!sized || !range.decompiled || range.to <= size) continue;
         print_check_finding(out, line.number,
-                            range.what + " ends at byte " + std::to_string(range.to - 1) +
+                            range.what + (range.what == "the texels" ? " end" : " ends") +
+                                " at byte " + std::to_string(range.to - 1) +
                                 ", but " + line.igb + " holds " + std::to_string(size) + " bytes");
         ++problems;
     }
@@ -100,10 +99,11 @@ int check_against(const CheckedLine& line, const CheckedLine& earlier, std::ostr
     for (const LineRange& a : line.ranges) {
         for (const LineRange& b : earlier.ranges) {
             if (!overlap(a, b)) continue;
+            const char* verb = a.what == "the texels" ? ") overlap " : ") overlaps ";
             print_check_finding(out, line.number,
-                                a.what + " (" + bytes_of(a) + ") overlaps " + b.what + " (" +
-                                    bytes_of(b) + ") of line " + std::to_string(earlier.number) +
-                                    " in " + line.igb);
+                                a.what + " (" + bytes_of(a) + verb + b.what + " (" + bytes_of(b) +
+                                    ") of line " + std::to_string(earlier.number) + " in " +
+                                    line.igb);
             ++problems;
         }
     }
@@ -126,6 +126,10 @@ int check_texture_table(std::ostream& out) {
     std::size_t count = 0;
     for (TableLine line; read_entry_line(table, line);) {
         count = line.number;
+        if (!line.utf8) {
+            print_not_utf8(out, line.number);
+            ++problems;
+        }
         if (line.parsed.fault) {
             print_texture_table_fault(out, line.number, *line.parsed.fault, line.igb);
             ++problems;

@@ -1,7 +1,9 @@
 #include "templates/template_messages.h"
 
+#include <filesystem>
 #include <string_view>
 
+#include "front/advice_messages.h"
 #include "front/messages.h"
 #include "table/keyword_list.h"
 #include "table/texture_table.h"
@@ -71,12 +73,24 @@ void print_template_not_written(std::ostream& out, const std::string& name) {
 
 void print_no_texture_table(std::ostream& out) {
     print_line(out, std::string("Could not open ") + kTextureTableName);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::string(kTextureTableName) + ".txt", error)) {
+        print_line(out, cfg_txt_advice());
+    }
+}
+
+void print_not_utf8(std::ostream& out, std::size_t line) {
+    print_check_finding(out, line, "The line is not UTF-8 text; save Texmonger.cfg as UTF-8");
 }
 
 void print_texture_table_fault(std::ostream& out, std::size_t line, const TableFault& fault,
                                const std::string& igb) {
-    print_line(out, std::string(kTextureTableName) + " line " + std::to_string(line) + ": " +
-                        table_fault_summary(fault, igb));
+    const std::vector<std::string> causes = table_fault_causes(fault, igb);
+    for (std::size_t i = 0; i < causes.size(); ++i) {
+        print_line(out, i == 0 ? std::string(kTextureTableName) + " line " + std::to_string(line) +
+                                     ": " + causes[0]
+                               : "  " + causes[i]);
+    }
 }
 
 void print_check_finding(std::ostream& out, std::size_t line, const std::string& finding) {
@@ -86,7 +100,8 @@ void print_check_finding(std::ostream& out, std::size_t line, const std::string&
 
 void print_check_summary(std::ostream& out, std::size_t lines, int problems) {
     print_line(out, std::string(kTextureTableName) + ": " + std::to_string(lines) +
-                        " lines checked, " + std::to_string(problems) + " problems");
+                        (lines == 1 ? " line" : " lines") + " checked, " +
+                        std::to_string(problems) + (problems == 1 ? " problem" : " problems"));
 }
 
 void print_unknown_format(std::ostream& out, const std::string& word) {

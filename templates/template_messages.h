@@ -21,6 +21,7 @@ void print_texture_table_fault(std::ostream& out, std::size_t line, const TableF
 // --check: one finding of line `line`, and the summary at the end.
 void print_check_finding(std::ostream& out, std::size_t line, const std::string& finding);
 void print_check_summary(std::ostream& out, std::size_t lines, int problems);
+void print_not_utf8(std::ostream& out, std::size_t line);
 void print_unknown_format(std::ostream& out, const std::string& word);
 void print_not_a_size(std::ostream& out, const std::string& word);
 void print_templates_stopped(std::ostream& out, const char* what);

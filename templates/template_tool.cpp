@@ -12,6 +12,7 @@
 #include "templates/table_check.h"
 #include "templates/template_messages.h"
 #include "templates/whole_file.h"
+#include "transfer/png.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int templates_from_cfg(bool force, std::ostream& out) {
         if (line.parsed.fault) {
             print_texture_table_fault(out, line.number, *line.parsed.fault, line.igb);
             all_good = false;
-        } else {
+        } else if (!names_a_png(line.parsed.image_name)) {  // a PNG takes no template
             all_good = write_template(line.parsed.entry, force, out) && all_good;
         }
     }

@@ -43,7 +43,7 @@ struct SizeCase {
 // Sizes around the copy's 1 MiB piece, so a piece boundary never splits or drops a texel.
 const std::vector<SizeCase> kSizes = {
     {"3", "5", 15},         {"64", "0", 0},         {"512", "512", 262144},
-    {"513", "512", 262656}, {"0256", "256", 65536},
+    {"513", "512", 262656}, {"+256", "256", 65536},
 };
 
 TEST_F(Argb, DecompileUsesTheTemplatesFirst54BytesAndNeverFlipsRows) {

@@ -72,7 +72,8 @@ TEST_F(Bgr, ABmpThatEndsAfterTheLastTexelIsTaken) {
     ASSERT_EQ(texmonger({"a.igb", "a.bmp"}).out, compiled("a.igb", "a.bmp"));
     EXPECT_EQ(read("a.igb"), ".abcdef.");
     write("a.bmp", test_images::bmp24_header(1, 2) + std::string("abc\0de", 6));
-    EXPECT_EQ(texmonger({"a.igb", "a.bmp"}).out, "\na.bmp holds 60 bytes, but 61 are needed\n");
+    EXPECT_EQ(texmonger({"a.igb", "a.bmp"}).out,
+              "\na.bmp holds 60 bytes, but 61 are needed\nSave it as a 24-bit BMP (B8 G8 R8)\n");
 }
 
 }  // namespace

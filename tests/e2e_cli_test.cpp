@@ -9,8 +9,9 @@ namespace {
 
 const std::string kCfg = "a.igb dxt1 8 8 16 .\n";
 const std::string kPrompts =
-    "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: Enter dds or bmp name: ";
-const std::string kPause = "Press a key to quit\n";
+    "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: Enter dds, bmp or png name: ";
+// A run with no terminal or console to read a key from asks for none.
+const std::string kPause;
 const std::string kHeader = test_images::dds_header("DXT1", 8, 8);
 
 class CommandLine : public ToolTest {
@@ -31,7 +32,7 @@ TEST_F(CommandLine, OneOrFourArgumentsPrintUsageWithoutOpeningTheCfg) {
     std::filesystem::remove(path("Texmonger.cfg"));
     ASSERT_EQ(mkfifo(path("Texmonger.cfg").c_str(), 0600), 0);
     for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {"a.igb"}, {"-xdds", "a.igb", "a.dds", "extra"}, {"1", "2", "3", "4", "5"}}) {
+             {"b.igb"}, {"-xdds", "a.igb", "a.dds", "extra"}, {"1", "2", "3", "4", "5"}}) {
         SCOPED_TRACE(arguments.size());
         const ToolRun run = run_tool(folder_, arguments, "", 5);
         EXPECT_EQ(run.out, usage_text());
@@ -70,17 +71,36 @@ TEST_F(CommandLine, TwoArgumentsUseTheFirstAsBothSwitchAndIgbName) {
     EXPECT_EQ(read("a.dds"), read("88dxt1.dds") + level());
 }
 
+// A file dropped on the .exe alone: the usage text, then what else it needs.
+TEST_F(CommandLine, OneFileAloneAsksForItsPair) {
+    const std::string full = folder_as_seen(folder_) + (windows_runner() ? "\\" : "/") + "a.igb";
+    for (const std::string& file : {std::string("a.igb"), full}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(texmonger({file}).out,
+                  usage_text() +
+                      "Texmonger needs an IGB file and its image: drop both together, or type "
+                      "Texmonger " +
+                      file + " image_filename\n");
+    }
+    EXPECT_EQ(texmonger({"missing.igb"}).out, usage_text());  // a word, not a file
+}
+
 TEST_F(CommandLine, DialogueThroughAPipe) {
     const std::string ok = kPrompts + decompiled("a.igb", "a.dds") + kPause;
     const std::string invalid =
-        "Exporting DDS or BMP? (1) yes, (0) no : Not a valid entry.\n" + kPause;
+        "Exporting DDS or BMP? (1) yes, (0) no : Not a valid entry.\nType 1 to decompile or 0 to "
+        "compile\n" +
+        kPause;
     const std::string after_first = "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: ";
     // How each answer is parsed is the dialogue's own table; here, one input per ending,
     // through a real pipe and to its end.
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"1\na.igb\na.dds\n", ok},
         {"2\n", invalid},
+        {"y\n", invalid},
         {"", invalid},
+        // Explorer's "Copy as path" quotes each name.
+        {"1\n\"a.igb\"\n\"a.dds\"\n", ok},
         {"0", after_first + "Not a valid entry.\n" + kPause},
         {"1 a.igb", kPrompts + "Not a valid entry.\n" + kPause},
         {"0 a.igb\n", kPrompts + "Not a valid entry.\n" + kPause},

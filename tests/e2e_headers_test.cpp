@@ -90,6 +90,7 @@ TEST_F(Headers, DecompileCopiesATemplatesWholeHeader) {
         write("Texmonger.cfg", c.cfg + "\n");
         write("a.igb", igb);
         write(c.template_name, c.header + "bytes after the header are not copied");
+        std::filesystem::remove(path("out"));  // a DDS file is not replaced by a BMP file
         ASSERT_EQ(texmonger({"-xdds", "a.igb", "out"}).out, decompiled("a.igb", "out"));
         const std::string texels = igb.substr(16, c.texel_bytes);
         EXPECT_EQ(read("out"), c.header + (c.swap ? swapped_texels(texels) : texels));
@@ -143,18 +144,27 @@ TEST_F(Headers, Ps2CompileWarnsWhenTheColoursInUseLostTheirAlpha) {
          palette_with(256, opaque, opaque), indices_of(16), false},
         {"the image keeps some alpha", palette_with(16, '\x80', opaque), indices_of(16),
          palette_with(1, '\x80', opaque), indices_of(16), false},
+        // An IGB file that ends inside the texture is refused before any warning.
         {"the IGB ends inside its palette", palette_with(16, '\x80', opaque).substr(0, 1000), "",
          palette_with(256, opaque, opaque), indices_of(16), false},
         {"the IGB ends inside its indices", palette_with(16, '\x80', opaque),
-         indices_of(16).substr(0, 20), palette_with(256, opaque, opaque), indices_of(16), true},
+         indices_of(16).substr(0, 20), palette_with(256, opaque, opaque), indices_of(16), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write("Texmonger.cfg", "a.igb ps2 8 8 100 1124 .\n");
-        write("a.igb", pattern_bytes(100, 10) + c.igb_palette + c.igb_indices);
+        const std::string igb = pattern_bytes(100, 10) + c.igb_palette + c.igb_indices;
+        write("a.igb", igb);
         write("x.dds", test_images::dds_header("ps2", 8, 8) + c.image_palette + c.image_indices);
-        EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out,
-                  (c.warns ? warning : "") + compiled("a.igb", "x.dds"));
+        const ToolRun run = texmonger({"a.igb", "x.dds"});
+        if (igb.size() < 1188) {
+            EXPECT_EQ(run.out, "\na.igb holds " + std::to_string(igb.size()) +
+                                   " bytes, but 1188 are needed\nA texture lies inside its IGB "
+                                   "file: check the line's offsets\n");
+            EXPECT_EQ(read("a.igb"), igb);
+            continue;
+        }
+        EXPECT_EQ(run.out, (c.warns ? warning : "") + compiled("a.igb", "x.dds"));
         EXPECT_EQ(read("a.igb").substr(100), c.image_palette + c.image_indices);
     }
 }

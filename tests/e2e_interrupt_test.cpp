@@ -39,13 +39,14 @@ void write_big(const fs::path& path, const std::string& head) {
     for (std::size_t i = 0; i < kBigBytes / kMiB; ++i) file << piece;
 }
 
-// Whether `path` holds `head` and then the 128 MiB of write_big.
-bool holds_big(const fs::path& path, const std::string& head) {
+// Whether `path` holds `head` and then the 128 MiB of write_big, or with `zeros`, 128 MiB
+// of zeros (the IGB file before a patch).
+bool holds_big(const fs::path& path, const std::string& head, bool zeros = false) {
     std::ifstream file(path, std::ios::binary);
     std::string got(head.size(), '\0');
     file.read(got.data(), static_cast<std::streamsize>(got.size()));
     if (got != head) return false;
-    const std::string piece = pattern_bytes(kMiB, 3);
+    const std::string piece = zeros ? std::string(kMiB, '\0') : pattern_bytes(kMiB, 3);
     std::string chunk(kMiB, '\0');
     for (std::size_t i = 0; i < kBigBytes / kMiB; ++i) {
         if (!file.read(chunk.data(), kMiB) || chunk != piece) return false;
@@ -58,6 +59,11 @@ protected:
     void SetUp() override {
         if (windows_runner()) GTEST_SKIP() << "POSIX signals";
         ToolTest::SetUp();
+    }
+    // The IGB file of the big texture before a patch: `head`, then 128 MiB of zeros (sparse).
+    void write_old_igb(const std::string& head) const {
+        write("big.igb", head);
+        fs::resize_file(path("big.igb"), head.size() + kBigBytes);
     }
 };
 
@@ -101,7 +107,7 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
         ScopedEnvironment environment;
         (void)use_fault_injection(environment);
         write("Texmonger.cfg", "big.igb dxt5 8192 16384 1024 .\n");
-        write("big.igb", old_igb);
+        write_old_igb(old_igb);
         const HeldRead held(environment, folder_, "big.dds", c.held_at);
         RunningTool tool = start_tool(folder_, {"big.igb", "big.dds"});
         ASSERT_TRUE(held.signal_there(tool, c.signal_number));
@@ -112,7 +118,7 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
             EXPECT_TRUE(holds_big(path("big.igb"), old_igb));
             EXPECT_EQ(out, compiled("big.igb", "big.dds"));
         } else {
-            EXPECT_EQ(read("big.igb"), old_igb);
+            EXPECT_TRUE(holds_big(path("big.igb"), old_igb, true));
             EXPECT_EQ(out, "");
         }
         EXPECT_FALSE(has_temporary_file(listing()));
@@ -194,12 +200,12 @@ TEST_F(Interrupt, ACompileKilledHalfwayIsUndoneByTheNextRun) {
     EXPECT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, refusal);
     EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out, refusal);
     EXPECT_EQ(run_tool(folder_, {"--check"}, "", 20, 0, Program::Templates).out,
-              refusal + "Texmonger.cfg: 1 lines checked, 1 problems\n");
+              refusal + "Texmonger.cfg: 1 line checked, 1 problem\n");
     EXPECT_EQ(read("a.igb"), mixed);
     EXPECT_EQ(read("a.igb.texmonger-undo"), damaged);
     write("a.igb.texmonger-undo", undo);
     EXPECT_EQ(run_tool(folder_, {"--check"}, "", 20, 0, Program::Templates).out,
-              restored + "Texmonger.cfg: 1 lines checked, 0 problems\n");
+              restored + "Texmonger.cfg: 1 line checked, 0 problems\n");
     EXPECT_EQ(read("a.igb"), old_igb);
     EXPECT_FALSE(exists("a.igb.texmonger-undo"));
 }
@@ -219,7 +225,7 @@ bool ignores(pid_t pid, int signal_number) {
 TEST_F(Interrupt, ASignalIgnoredAtTheStartStaysIgnored) {
     const std::string old_igb = pattern_bytes(1024, 2);
     write("Texmonger.cfg", "big.igb dxt5 8192 16384 1024 .\n");
-    write("big.igb", old_igb);
+    write_old_igb(old_igb);
     write_big(path("big.dds"), test_images::dds_header("DXT5", 8192, 16384));
     write("819216384dxt5.dds", test_images::dds_header("DXT5", 8192, 16384));
     struct Case {
@@ -272,11 +278,11 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
          decompiled("a.igb", "a.bmp"),
          header + swapped_texels(igb.substr(1000, 1024)),
          igb},
-        {"a.igb ragb 16 16 2500 .",
+        {"a.igb ragb 16 16 1900 .",
          {"a.igb", "in.bmp"},
          compiled("a.igb", "in.bmp"),
          "BM, an older image",
-         igb.substr(0, 2500) + swapped_texels(image.substr(54))},  // grows
+         igb.substr(0, 1900) + swapped_texels(image.substr(54, 1024)) + igb.substr(2924)},
         // The PNG route decides everything in memory before its first write.
         {"a.igb dxt1 16 16 1000 .",
          {"-xdds", "a.igb", "a.png"},
@@ -291,12 +297,15 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
          ""},
     };
     for (Case& c : cases) {
+        // An older image of the type the run writes, which it may replace.
+        const std::string older =
+            c.image == "a.png" ? "\x89PNG\r\n\x1a\n, an older image" : "BM, an older image";
         write("Texmonger.cfg", c.cfg + "\n");
         write("1616.bmp", header);
         write("in.bmp", image);
         if (c.new_image.empty() || c.new_igb.empty()) {
             write("a.igb", igb);
-            write(c.image, "BM, an older image");
+            write(c.image, older);
             environment.set("TEXMONGER_FAIL_ALLOCATION", "0");  // none fails
             ASSERT_EQ(texmonger(c.arguments).out, c.report);
             if (c.new_image.empty()) c.new_image = read(c.image);
@@ -307,7 +316,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
         for (int number = 1; number < 5000 && clean_in_a_row < 30; ++number) {
             SCOPED_TRACE(c.arguments.back() + ", allocation " + std::to_string(number));
             write("a.igb", igb);
-            write(c.image, "BM, an older image");
+            write(c.image, older);
             environment.set("TEXMONGER_FAIL_ALLOCATION", std::to_string(number));
             const ToolRun run = texmonger(c.arguments);
             const bool stopped_here =
@@ -319,7 +328,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
             EXPECT_FALSE(has_temporary_file(listing()));
             const std::string a_bmp = read(c.image);
             const std::string a_igb = read("a.igb");
-            EXPECT_TRUE(a_bmp == "BM, an older image" || a_bmp == c.new_image);
+            EXPECT_TRUE(a_bmp == older || a_bmp == c.new_image);
             EXPECT_TRUE(a_igb == igb || a_igb == c.new_igb);
             if (run.out == c.report) {
                 EXPECT_EQ(a_bmp, c.new_image);
@@ -401,10 +410,10 @@ TEST_F(Interrupt, AReadThatFailsPartwaySaysWhatItCost) {
             EXPECT_EQ(after.substr(500 + kMiB), igb.substr(500 + kMiB));
         }
     }
-    // An IGB file that this run created is removed again: nothing of it is left to restore.
+    // A missing IGB file is refused before the image is read: nothing is created.
     std::filesystem::remove(path("a.igb"));
     environment.set("TEXMONGER_FAIL_READ", "x.dds:1500000");
-    EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out, "\nCould not read x.dds\nInput/output error\n");
+    EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out, "\nCould not open a.igb\n" + no_such_file());
     EXPECT_FALSE(exists("a.igb"));
     EXPECT_FALSE(has_temporary_file(listing()));
 }
@@ -463,14 +472,14 @@ TEST_F(Interrupt, AFailedFlushIsAWriteFault) {
 }
 
 // A write that puts half its bytes on the disk and then meets a full disk: the half counts
-// as a change, and the grown IGB file is cut back to its old length. Its old bytes stay in
-// the undo file, and the next run puts them back.
+// as a change, and the IGB file keeps its length. Its old bytes stay in the undo file, and
+// the next run puts them back.
 TEST_F(Interrupt, AShortWriteThenAFullDiskSaysWhatItCost) {
     ScopedEnvironment environment;
     if (!use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
     environment.set("TEXMONGER_SHORT_WRITE", "a.igb");
-    const std::string igb = pattern_bytes(3000, 1);
-    write("Texmonger.cfg", "a.igb dxt5 64 64 2000 .\n");  // the block runs past the end
+    const std::string igb = pattern_bytes(8000, 1);
+    write("Texmonger.cfg", "a.igb dxt5 64 64 2000 .\n");
     write("a.igb", igb);
     write("x.dds", test_images::dds_header("DXT5", 64, 64) + pattern_bytes(4096, 2));
     EXPECT_EQ(texmonger({"a.igb", "x.dds"}).out,
@@ -485,8 +494,8 @@ TEST_F(Interrupt, AShortWriteThenAFullDiskSaysWhatItCost) {
     write("6464dxt5.dds", test_images::dds_header("DXT5", 64, 64));
     write("a.dds", "");
     EXPECT_EQ(texmonger({"-xdds", "a.igb", "b.dds"}).out,
-              "\na.igb was left partly patched by a run that was stopped; its old bytes are back\n"
-              "\na.igb holds 3000 bytes, but 6096 are needed\n");
+              "\na.igb was left partly patched by a run that was stopped; its old bytes are back\n" +
+                  decompiled("a.igb", "b.dds"));
     EXPECT_EQ(read("a.igb"), igb);
     EXPECT_FALSE(exists("a.igb.texmonger-undo"));
 }

@@ -78,7 +78,9 @@ TEST_F(Locks, AFileHeldForLongerThan10sIsGivenUpUnchanged) {
     const ToolRun run = texmonger({"a.igb", "x.dds"});
     const auto waited = std::chrono::steady_clock::now() - started;
     close(fd);
-    EXPECT_EQ(run.out, kWaiting + "\na.igb is in use by another program\n");
+    EXPECT_EQ(run.out, kWaiting +
+                           "\na.igb is in use by another program\nClose the program that has it "
+                           "open (the game, an editor or a viewer), then run Texmonger again\n");
     EXPECT_GE(waited, 10s);
     EXPECT_EQ(read("a.igb"), igb_);
 }
@@ -158,6 +160,7 @@ TEST_F(Locks, TwoCompilesAtOnceDoNotMix) {
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         write("a.igb", "");
+        std::filesystem::resize_file(path("a.igb"), kBytes);  // a Compile patches inside it
         RunningTool one = start_tool(folder_, {"a.igb", "one.dds"});
         RunningTool two = start_tool(folder_, {"a.igb", "two.dds"});
         int status = 0;

@@ -23,6 +23,7 @@ struct FailureCase {
 };
 
 const std::vector<std::string> kDecompile = {"-xdds", "a.igb", "a.dds"};
+const std::vector<std::string> kDecompileBmp = {"-xdds", "a.igb", "a.bmp"};
 
 std::string mipmap_hint() {
     return "The DDS file has fewer mipmap levels than Texmonger.cfg lists for a.igb; "
@@ -51,7 +52,7 @@ std::string missing_template(const std::string& name) {
 const std::vector<FailureCase> kMissingFiles = {
     {"a.igb dxt1 8 8 16 .", {}, kDecompile, missing_template("88dxt1.dds")},
     {"a.igb ps2 8 8 0 2000 .", {}, kDecompile, missing_template("88.dds")},
-    {"a.igb ragb 8 8 0 .", {}, kDecompile, missing_template("88.bmp")},
+    {"a.igb ragb 8 8 0 .", {}, kDecompileBmp, missing_template("88.bmp")},
     {"b.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "b.igb", "a.dds"},
@@ -60,13 +61,24 @@ const std::vector<FailureCase> kMissingFiles = {
      {},
      {"a.igb", "missing.dds"},
      "Could not open missing.dds\n" + no_such_file()},
+    // A Compile patches an IGB file that is there; it is held before the image is opened.
     {"b.igb dxt1 8 8 16 .",
      {},
      {"b.igb", "missing.dds"},
-     "Could not open missing.dds\n" + no_such_file()},
+     "Could not open b.igb\n" + no_such_file()},
+    {"b.igb dxt1 8 8 16 .",
+     {{"s.dds", real("dxt1 8 8 16 .", 160, 's')}},
+     {"b.igb", "s.dds"},
+     "Could not open b.igb\n" + no_such_file()},
 };
 
-// Files too short for what is read from them.
+// The IGB file ends before a block of the line: its offsets are wrong.
+std::string igb_short(std::uint64_t held, std::uint64_t needed) {
+    return "a.igb holds " + std::to_string(held) + " bytes, but " + std::to_string(needed) +
+           " are needed\nA texture lies inside its IGB file: check the line's offsets\n";
+}
+
+// Files too short for what is read from them, or, for the IGB file, written into.
 const std::vector<FailureCase> kTooShort = {
     {"a.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", real("dxt1 8 8 16 .", 100, 't')}},
@@ -74,36 +86,36 @@ const std::vector<FailureCase> kTooShort = {
      "88dxt1.dds has a damaged header\n" + kTemplateAdvice},
     {"a.igb ragb 8 8 0 .",
      {{"88.bmp", real("ragb 8 8 0 .", 53, 't')}},
-     kDecompile,
+     kDecompileBmp,
      "88.bmp has a damaged header\n" + kTemplateAdvice},
     {"a.igb dxt1 64 64 3000 .",
      {{"6464dxt1.dds", real("dxt1 64 64 3000 .", 128, 't')}},
      kDecompile,
-     "a.igb holds 4096 bytes, but 5048 are needed\n"},
+     igb_short(4096, 5048)},
     {"a.igb ps2 8 8 3500 0 .",
      {{"88.dds", real("ps2 8 8 3500 0 .", 128, 't')}},
      kDecompile,
-     "a.igb holds 4096 bytes, but 4524 are needed\n"},
+     igb_short(4096, 4524)},
     {"a.igb ps2 64 64 0 100 .",
      {{"6464.dds", real("ps2 64 64 0 100 .", 128, 't')}},
      kDecompile,
-     "a.igb holds 4096 bytes, but 4196 are needed\n"},
+     igb_short(4096, 4196)},
     {"a.igb ragb 32 32 1 .",
      {{"3232.bmp", real("ragb 32 32 1 .", 54, 't')}},
-     kDecompile,
-     "a.igb holds 4096 bytes, but 4097 are needed\n"},
+     kDecompileBmp,
+     igb_short(4096, 4097)},
     {"a.igb dxt1 8 8 4065 .",
      {{"88dxt1.dds", real("dxt1 8 8 4065 .", 128, 't')}},
      kDecompile,
-     "a.igb holds 4096 bytes, but 4097 are needed\n"},
+     igb_short(4096, 4097)},
     {"a.igb ps2 8 8 3073 0 .",
      {{"88.dds", real("ps2 8 8 3073 0 .", 128, 't')}},
      kDecompile,
-     "a.igb holds 4096 bytes, but 4097 are needed\n"},
+     igb_short(4096, 4097)},
     {"a.igb ragb 8 8 3841 .",
      {{"88.bmp", real("ragb 8 8 3841 .", 54, 't')}},
-     kDecompile,
-     "a.igb holds 4096 bytes, but 4097 are needed\n"},
+     kDecompileBmp,
+     igb_short(4096, 4097)},
     {"a.igb ps2 8 8 0 16 .",
      {{"88.dds", real("ps2 8 8 0 16 .", 127, 't')}},
      kDecompile,
@@ -111,15 +123,16 @@ const std::vector<FailureCase> kTooShort = {
     {"a.igb dxt1 8 8 16 .",
      {{"s.dds", real("dxt1 8 8 16 .", 159, 's')}},
      {"a.igb", "s.dds"},
-     "s.dds holds 159 bytes, but 160 are needed\n"},
+     "s.dds holds 159 bytes, but 160 are needed\nSave it as DXT1 (BC1)\n"},
     {"a.igb ps2 8 8 0 2000 .",
      {{"s.dds", real("ps2 8 8 0 2000 .", 1215, 's')}},
      {"a.igb", "s.dds"},
-     "s.dds holds 1215 bytes, but 1216 are needed\n"},
+     "s.dds holds 1215 bytes, but 1216 are needed\nSave it as an 8-bit palettized (indexed) DDS "
+     "file\n"},
     {"a.igb ragb 8 8 0 .",
      {{"s.bmp", real("ragb 8 8 0 .", 309, 's')}},
      {"a.igb", "s.bmp"},
-     "s.bmp holds 309 bytes, but 310 are needed\n"},
+     "s.bmp holds 309 bytes, but 310 are needed\n" + kBmpAdvice},
     {"a.igb dxt1 16 16 0 8 8 200 4 4 300 .",
      {{"two.dds", real("dxt1 16 16 0 8 8 200 4 4 300 .", 288, 's')}},
      {"a.igb", "two.dds"},
@@ -127,7 +140,20 @@ const std::vector<FailureCase> kTooShort = {
     {"a.igb dxt1 16 16 0 8 8 200 .",
      {{"s.dds", real("dxt1 16 16 0 8 8 200 .", 200, 's')}},
      {"a.igb", "s.dds"},
-     "s.dds holds 200 bytes, but 288 are needed\n"},
+     "s.dds holds 200 bytes, but 288 are needed\nSave it as DXT1 (BC1)\n"},
+    // A Compile neither grows the IGB file nor writes the levels that do fit.
+    {"a.igb dxt5 64 64 100000 .",
+     {{"x.dds", real("dxt5 64 64 100000 .", 4096, 'x')}},
+     {"a.igb", "x.dds"},
+     igb_short(4096, 104096)},
+    {"a.igb ps2 8 8 4000 0 .",
+     {{"x.dds", real("ps2 8 8 4000 0 .", 1216, 'x')}},
+     {"a.igb", "x.dds"},
+     igb_short(4096, 5024)},
+    {"a.igb ragb 8 8 4000 .",
+     {{"x.bmp", real("ragb 8 8 4000 .", 310, 'x')}},
+     {"a.igb", "x.bmp"},
+     igb_short(4096, 4256)},
 };
 
 // Real headers that the line cannot take; the first failed check speaks.
@@ -152,7 +178,7 @@ const std::vector<FailureCase> kHeadersRefused = {
      {"a.igb", "x.dds"},
      "x.dds is a DDS file of type DXGI format 98, but Texmonger.cfg lists a.igb as dxt5\n"
      "Save it as DXT5 (BC3)\n"},
-    {"a.igb dxt5 0008 8 16 .",
+    {"a.igb dxt5 +8 8 16 .",
      {{"x.dds", dds(0x4, "DXT5", 16, 16, 0, 400)}},
      {"a.igb", "x.dds"},
      "x.dds holds a 16 x 16 picture, but Texmonger.cfg lists 8 x 8 for a.igb\nSave it at 8 x 8\n"},
@@ -212,7 +238,7 @@ const std::vector<FailureCase> kHeadersRefused = {
          kTemplateAdvice},
     {"a.igb ragb 8 8 0 .",
      {{"88.bmp", bmp(124, 138, 8, -8, 32, 3, kBgra, 138)}},
-     kDecompile,
+     kDecompileBmp,
      "88.bmp stores its rows top to bottom\n" + kTemplateAdvice},
     {"b.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", dds(0x4, "DXT5", 8, 8, 0, 128)}},
@@ -224,12 +250,12 @@ const std::vector<FailureCase> kHeadersRefused = {
 const std::vector<FailureCase> kLengthsFromTheHeader = {
     {"a.igb ragb 8 8 0 .",
      {{"88.bmp", bmp(108, 500, 8, 8, 32, 3, kBgra, 122)}},
-     kDecompile,
-     "88.bmp holds 122 bytes, but 500 are needed\n"},
+     kDecompileBmp,
+     "88.bmp holds 122 bytes, but 500 are needed\n" + kTemplateAdvice},
     {"a.igb ragb 8 8 0 .",
      {{"x.bmp", bmp(124, 138, 8, 8, 32, 3, kBgra, 393)}},
      {"a.igb", "x.bmp"},
-     "x.bmp holds 393 bytes, but 394 are needed\n"},
+     "x.bmp holds 393 bytes, but 394 are needed\n" + kBmpAdvice},
     {"a.igb dxt1 16 16 0 8 8 200 .",
      {{"x.dds", dds(0x4, "DX10", 16, 16, 71, 276)}},
      {"a.igb", "x.dds"},
@@ -253,7 +279,7 @@ const std::vector<FailureCase> kUnusableNames = {
     {"dir.igb dxt1 8 8 16 .",
      {{"x.dds", real("dxt1 8 8 16 .", 160, 'x')}},
      {"dir.igb", "x.dds"},
-     "Could not open dir.igb\n"},
+     "Could not open dir.igb\n" + reading_a_folder()},
     {"a.igb dxt1 8 8 16 .",
      {{"88dxt1.dds", real("dxt1 8 8 16 .", 128, 't')}},
      {"-xdds", "a.igb", "dir.igb"},
@@ -312,16 +338,6 @@ const std::vector<FailureCase> kOwnFiles = {
 
 // A full disk, met before the first byte of the IGB file is patched.
 const std::vector<FailureCase> kFullDisk = {
-    {"a.igb dxt5 64 64 100000 .",
-     {{"x.dds", real("dxt5 64 64 100000 .", 128 + 4096, 'x')}},
-     {"a.igb", "x.dds"},
-     "Could not write a.igb\n" + too_large(),
-     20000},
-    {"b.igb dxt1 8 8 100000 .",
-     {{"x.dds", real("dxt1 8 8 100000 .", 160, 'x')}},
-     {"b.igb", "x.dds"},
-     "Could not write b.igb\n" + too_large(),
-     50000},
     {"a.igb dxt5 32 32 0 .",
      {{"3232dxt5.dds", real("dxt5 32 32 0 .", 128, 't')}},
      kDecompile,
@@ -386,8 +402,8 @@ TEST_F(Safety, DecompileRefusesToOverwriteWhatIsNotAnImage) {
         EXPECT_EQ(texmonger({"-xdds", "hero.igb", name}).out, expected);
         EXPECT_EQ(snapshot(), before);
     }
-    // An old image, or an empty file, is replaced as before.
-    for (const std::string& old : {std::string("BM old"), std::string("DDS old"), std::string()}) {
+    // An old image of the type written, or an empty file, is replaced as before.
+    for (const std::string& old : {std::string("DDS old"), std::string()}) {
         write("a.dds", old);
         EXPECT_EQ(texmonger({"-xdds", "hero.igb", "a.dds"}).out, decompiled("hero.igb", "a.dds"));
     }
@@ -408,7 +424,7 @@ TEST_F(Safety, BlocksNearTheEndOfA4GiBFileMove) {
 
     std::filesystem::resize_file(path("a.igb"), 4294967294u);
     EXPECT_EQ(texmonger({"-xdds", "a.igb", "out.dds"}).out,
-              "\na.igb holds 4294967294 bytes, but 4294967295 are needed\n");
+              "\n" + igb_short(4294967294u, 4294967295u));
     EXPECT_EQ(read("out.dds"), header + pattern_bytes(160, 3).substr(128));
 }
 
@@ -516,34 +532,23 @@ TEST_F(Safety, ALineOver64KiBEndsTheLookup) {
     EXPECT_LT(run.peak_kib, 10 * 1024);
 #endif
     EXPECT_EQ(run_tool(folder_, {}, "", 2, 0, Program::Templates).out,
-              "Written: 88dxt1.dds\nTexmonger.cfg line 2: CFG file improperly configured: Line 2 "
-              "of Texmonger.cfg is longer than 64 KiB; each line is an IGB name, one space and its "
-              "fields\n");
+              "Written: 88dxt1.dds\nTexmonger.cfg line 2: The line is longer than 64 KiB; each "
+              "line is an IGB name, one space and its fields\n");
     fs::remove(path("Texmonger.cfg"));
     fs::create_symlink("/dev/zero", path("Texmonger.cfg"));
     EXPECT_EQ(run_tool(folder_, {"-xdds", "a.igb", "a.dds"}, "", 2).status, 0);
 }
 
-// A block far past the IGB file's end takes disk space for its own bytes only.
-TEST_F(Safety, GrowingTheIgbFarPastItsEndLeavesTheGapAHole) {
-    if (windows_runner()) GTEST_SKIP() << "NTFS allocates the whole new length on Windows";
+// A block far past the IGB file's end is refused: the file neither grows nor changes.
+TEST_F(Safety, ABlockFarPastTheIgbEndIsRefused) {
     write("Texmonger.cfg", "a.igb dxt1 8 8 4294967263 .\n");
     write("a.igb", pattern_bytes(1000, 1));
     write("in.dds",
           test_images::headed(test_images::dds_header("DXT1", 8, 8), pattern_bytes(160, 3)));
-    ASSERT_EQ(texmonger({"a.igb", "in.dds"}).out, compiled("a.igb", "in.dds"));
-    struct stat info {};
-    ASSERT_EQ(stat(path("a.igb").c_str(), &info), 0);
-    EXPECT_EQ(info.st_size, 4294967295);
-    EXPECT_LT(info.st_blocks * 512, 4 << 20);
-    std::ifstream igb(path("a.igb"), std::ios::binary);
-    std::string start(1000, '\0');
-    std::string end(32, '\0');
-    igb.read(start.data(), 1000);
-    igb.seekg(4294967263);
-    igb.read(end.data(), 32);
-    EXPECT_EQ(start, pattern_bytes(1000, 1));
-    EXPECT_EQ(end, pattern_bytes(160, 3).substr(128));
+    EXPECT_EQ(texmonger({"a.igb", "in.dds"}).out,
+              "\na.igb holds 1000 bytes, but 4294967295 are needed\nA texture lies inside its IGB "
+              "file: check the line's offsets\n");
+    EXPECT_EQ(read("a.igb"), pattern_bytes(1000, 1));
 }
 
 // A pipe given as the image is written into as it is, as a shell's `>` would, and stays a

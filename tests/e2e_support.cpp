@@ -25,6 +25,13 @@ bool windows_runner() {
            fs::path(runner).filename().string().find("wine") != std::string::npos;
 }
 
+std::string folder_as_seen(const fs::path& folder) {
+    std::string text = fs::canonical(folder).string();
+    if (!windows_runner()) return text;
+    for (char& c : text) c = c == '/' ? '\\' : c;
+    return "Z:" + text;
+}
+
 namespace {
 
 // Text from a Windows build ends its lines with CR LF; compare it as LF.
@@ -300,13 +307,13 @@ std::string usage_text() {
            "     Moves texture bytes between IGB files and image files \n"
            " ===================<<<<<<^^^^>>>>>>===================== \n"
            "\n"
-           "To decompile a dds or bmp file from a igb file: \n"
+           "To decompile a dds, bmp or png file from a igb file: \n"
            "Texmonger.exe -xdds igb_filename image_filename \n"
            "\n"
-           "To compile a dds or bmp file to a igb file: \n"
+           "To compile a dds, bmp or png file to a igb file: \n"
            "Texmonger.exe igb_filename image_filename \n"
            "\n"
-           "You must have this line in you Texmonger.cfg file: \n"
+           "You must have this line in your Texmonger.cfg file: \n"
            ">>For DXT1, DXT3, or DXT5:\n"
            "file.igb dxt% texture_width texture_height texture_offset .\n"
            "(where % = 1, 3, or 5)\n"
@@ -315,7 +322,8 @@ std::string usage_text() {
            ">>For BMP (saved as ARGB):\n"
            "file.igb ragb texture_width texture_height texture_offset .\n"
            "\n"
-           "Do not overwrite the template dds files (eg. 256256dxt1.dds) \n";
+           "Do not overwrite the template dds files (eg. 256256dxt1.dds) \n"
+           "texmonger-templates writes the templates that DDS and BMP images need\n";
 }
 
 std::vector<std::string> ToolTest::snapshot() const {

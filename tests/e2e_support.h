@@ -59,6 +59,9 @@ bool still_running(const RunningTool& tool);
 // True when the tool runs under a runner such as wine.
 bool windows_runner();
 
+// A folder's full path as the tool sees it: under wine, a drive letter and backslashes.
+std::string folder_as_seen(const fs::path& folder);
+
 // The reason line that follows "Could not open" for a name that is not there, or whose
 // folder is not there, as this platform words it.
 std::string no_such_file();

@@ -43,6 +43,11 @@ std::string not_a_number(const std::string& field, const std::string& advice) {
            advice + "\n";
 }
 
+std::string maybe_hex(const std::string& field, std::uint64_t value) {
+    return "If " + field + " is hex, as a hex editor shows it, it is " + std::to_string(value) +
+           " in decimal";
+}
+
 const std::string kWriteDecimal = "Write sizes and offsets as whole decimal numbers, such as 4096";
 const std::string kUpTo = "Sizes and offsets go up to 4294967295";
 const std::string kNoLine = "Texmonger.cfg has no line for a.igb\n";
@@ -73,6 +78,13 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
         {"b.igb dxt1 8 8 0 .\nother\na.igb dxt1 8 8 0 .\n", no_space_at(2)},
         {"b.igb dxt1 8 8 0 .\r\n\r\n a.igb dxt1 8 8 0 .\n", no_space_at(2)},
         {" a.igb dxt1 8 8 0 .\n", no_space_at(1)},
+        // Tabs, as a line typed with the Tab key has them.
+        {"a.igb\tdxt1\t8\t8\t0\t.\n",
+         kNoSpace + "Line 1 of Texmonger.cfg has tabs where single spaces belong\n"},
+        {"a.igb dxt1\t8 8 0 .\n",
+         kSetup + "The line for a.igb has a tab where a single space belongs\n"},
+        {"a.igb dxt1 8 8\t0 .\n",
+         not_a_number("8\t0", "Separate the fields with single spaces, not tabs")},
         {"a.igb  dxt1 8 8 0 .\n", kSetup + "The line for a.igb has two spaces after its name\n"},
         {"a.igb \n", kSetup + "The line for a.igb has no format keyword\n"},
         {"a.igb dxt1\n", kSetup + "The line for a.igb has no fields after dxt1\n"},
@@ -120,6 +132,13 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
         {"a.igb dxt1 256 256 4096000000000 .\n", not_a_number("4096000000000", kUpTo)},
         {"a.igb ps2 8 8 0x400 0 .\n", not_a_number("0x400", "0x400 is 1024 in decimal")},
         {"a.igb ragb 8 8 4,096 .\n", not_a_number("4,096", kWriteDecimal)},
+        // An offset copied from a hex editor, which shows leading zeros and letters.
+        {"a.igb dxt1 256 256 00001000 .\n", not_a_number("00001000", maybe_hex("00001000", 4096))},
+        {"a.igb dxt1 256 256 0001F400 .\n",
+         not_a_number("0001F400", maybe_hex("0001F400", 128000))},
+        {"a.igb dxt1 256 256 1F400 .\n", not_a_number("1F400", maybe_hex("1F400", 128000))},
+        {"a.igb dxt1 0100 256 0 .\n", not_a_number("0100", maybe_hex("0100", 256))},
+        {"a.igb dxt1 256 256 000000001000 .\n", not_a_number("000000001000", kWriteDecimal)},
         // The parse's own faults come first, then the numbers, then the shape.
         {"a.igb dxt1 0x10 8 0\n",
          kConfigured + "The line for a.igb has no space after its last field\n"},
@@ -175,14 +194,6 @@ TEST_F(TableFaults, EachFaultPrintsItsMessageAndCauseAndTouchesNothing) {
     }
 }
 
-// The folder as the tool sees it: under wine, a drive letter and backslashes.
-std::string folder_as_seen(const fs::path& folder) {
-    std::string text = fs::canonical(folder).string();
-    if (!windows_runner()) return text;
-    for (char& c : text) c = c == '/' ? '\\' : c;
-    return "Z:" + text;
-}
-
 TEST_F(TableFaults, NotFoundSaysWhichMistakeItLooksLike) {
     struct NotFoundCase {
         std::string cfg;  // empty: no Texmonger.cfg at all
@@ -221,6 +232,67 @@ TEST_F(TableFaults, NotFoundSaysWhichMistakeItLooksLike) {
     }
 }
 
+// UTF-16 text, as Notepad's "Unicode" saves it: a 0 byte beside each ASCII character.
+std::string utf16(const std::string& text, bool big_endian) {
+    std::string bytes;
+    for (const char c : text) {
+        bytes += big_endian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    }
+    return bytes;
+}
+
+// Texmonger.cfg as Notepad saves it by mistake: each way says how to save it, in both tools.
+TEST_F(TableFaults, ACfgSavedWronglySaysHowToSaveIt) {
+    struct SavedCase {
+        std::string file;   // the file's name
+        std::string bytes;  // its content
+        std::string image;  // the run's image name, for the not-found lines
+        std::string advice;
+        std::string templates;  // what texmonger-templates says
+        std::string check;      // what --check says, before its summary
+    };
+    const std::string line = "hero.igb dxt1 8 8 0 .\r\n";
+    const std::string utf16_fault = "Texmonger.cfg is saved as UTF-16; save it as UTF-8\n";
+    const std::string txt_advice =
+        "Texmonger.cfg.txt is there: rename it to Texmonger.cfg (Notepad adds .txt unless \"All "
+        "files\" is chosen)\n";
+    const std::string not_utf8 =
+        "Line 1 of Texmonger.cfg is not UTF-8 text; save Texmonger.cfg "
+        "as UTF-8\n";
+    const std::vector<SavedCase> cases = {
+        {"Texmonger.cfg.txt", line, "hero.dds", not_found("hero.igb", "hero.dds") + txt_advice,
+         "Could not open Texmonger.cfg\n" + txt_advice,
+         "Could not open Texmonger.cfg\n" + txt_advice},
+        {"Texmonger.cfg", "\xFF\xFE" + utf16(line, false), "hero.dds", utf16_fault,
+         "Texmonger.cfg line 1: " + utf16_fault, "Texmonger.cfg line 1: " + utf16_fault},
+        {"Texmonger.cfg", utf16(line, false), "hero.dds", utf16_fault,
+         "Texmonger.cfg line 1: " + utf16_fault, "Texmonger.cfg line 1: " + utf16_fault},
+        {"Texmonger.cfg", "\xFE\xFF" + utf16(line, true), "hero.dds", utf16_fault,
+         "Texmonger.cfg line 1: " + utf16_fault, "Texmonger.cfg line 1: " + utf16_fault},
+        // An ANSI file: é is one byte, where the command line gives two.
+        {"Texmonger.cfg", "h\xE9ros.igb dxt1 8 8 0 .\r\n", "h\xC3\xA9ros.dds",
+         not_found("h\xC3\xA9ros.igb", "h\xC3\xA9ros.dds") + not_utf8, "",
+         "Texmonger.cfg line 1: The line is not UTF-8 text; save Texmonger.cfg as UTF-8\n"},
+    };
+    for (const SavedCase& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.advice);
+        std::filesystem::remove(path("Texmonger.cfg"));
+        std::filesystem::remove(path("Texmonger.cfg.txt"));
+        write(c.file, c.bytes);
+        const std::string igb = c.image.substr(0, c.image.size() - 4) + ".igb";
+        write(igb, pattern_bytes(64, 5));
+        EXPECT_EQ(texmonger({"-xdds", igb, c.image}).out, c.advice);
+        EXPECT_EQ(texmonger({igb, c.image}).out, c.advice);
+        if (!c.templates.empty()) {
+            EXPECT_EQ(templates({}).out, c.templates);
+        }
+        const ToolRun check = templates({"--check"});
+        EXPECT_EQ(check.out.substr(0, c.check.size()), c.check);
+        EXPECT_EQ(check.status, 1);
+        std::filesystem::remove(path(igb));
+    }
+}
+
 TEST_F(TableFaults, AnUnreadableCfgSaysWhy) {
     if (windows_runner()) GTEST_SKIP() << "POSIX permissions";
     write("Texmonger.cfg", "a.igb dxt1 8 8 0 .\n");
@@ -254,19 +326,29 @@ TEST_F(TableFaults, LinesAfterTheMatchAndCrLfPlayNoPart) {
     for (const std::string& cfg : std::vector<std::string>{
              "a.igb dxt1 8 8 16 .\r\n\r\nbroken\r\n", "b.igb dxt5 8 8 0 .\na.igb dxt1 8 8 16 .\n\n",
              "a.igb dxt1 8 8 16 .\na.igb dxt1 8 8 0 .\n", "a.igb dxt1 8 8 16 .\x1a\n\nx",
-             "a.igb dxt1 8 8 16 ", "a.igb DXT1 0008 8 +16 .\n",
+             "a.igb dxt1 8 8 16 ", "a.igb DXT1 +8 8 +16 .\n",
              kByteOrderMark + "a.igb dxt1 8 8 16 .\n",
              "a.igb dxt1 8 8 16 .\na.igb dxt1 0x10 8 0 .\n"}) {
         SCOPED_TRACE(cfg);
         write("Texmonger.cfg", cfg);
         std::filesystem::remove(path("a.dds"));
         const std::string templ =
-            cfg.find("0008") != std::string::npos ? "00088dxt1.dds" : "88dxt1.dds";
+            cfg.find("+8 ") != std::string::npos ? "+88dxt1.dds" : "88dxt1.dds";
         write(templ, header);
         const ToolRun run = texmonger({"-xdds", "a.igb", "a.dds"});
         EXPECT_EQ(run.out, decompiled("a.igb", "a.dds"));
         EXPECT_EQ(read("a.dds"), header + read("a.igb").substr(16, 32));
     }
+}
+
+// "0" alone is a number; only a longer field that starts with 0 looks like a hex editor's.
+TEST_F(TableFaults, ZeroAloneIsANumber) {
+    write("a.igb", pattern_bytes(64, 4));
+    write("Texmonger.cfg", "a.igb dxt1 8 8 0 .\n");
+    const std::string header = test_images::dds_header("DXT1", 8, 8);
+    write("88dxt1.dds", header);
+    ASSERT_EQ(texmonger({"-xdds", "a.igb", "a.dds"}).out, decompiled("a.igb", "a.dds"));
+    EXPECT_EQ(read("a.dds"), header + read("a.igb").substr(0, 32));
 }
 
 // Several textures of one IGB file: a line may name its image after its final dot, and the
@@ -280,8 +362,8 @@ TEST_F(TableFaults, ALineThatNamesTheImageIsUsedForIt) {
     const std::vector<NamedCase> cases = {
         {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 . skin.dds\n", "skin.dds", "44dxt5.dds"},
         {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 . skin.dds\n", "sky.dds", "88dxt1.dds"},
-        // No line names it: the first line for the IGB file, as always.
-        {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 . skin.dds\n", "other.dds", "88dxt1.dds"},
+        // No line names it: the first line for the IGB file that names no image.
+        {"a.igb dxt1 8 8 16 . sky.dds\na.igb dxt5 4 4 48 .\n", "other.dds", "44dxt5.dds"},
         {"a.igb dxt1 8 8 16 .\na.igb dxt5 4 4 48 . skin.dds\n", "skin.dds", "44dxt5.dds"},
         // After the first line for the IGB file, a broken line changes nothing.
         {"a.igb dxt1 8 8 16 .\nbroken\n\na.igb dxt5 4 4 48 . skin.dds\n", "skin.dds", "44dxt5.dds"},

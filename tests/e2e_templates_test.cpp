@@ -23,7 +23,7 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
     write("Texmonger.cfg",
           "\xEF\xBB\xBF"  // as Notepad may save it
           "a.igb dxt1 256 128 0 128 64 1 .\r\n"
-          "b.igb DXT3 0064 64 0 .\n"
+          "b.igb DXT3 +64 64 0 .\n"
           "c.igb dxt5 6 6 0 .\n"
           "d.igb ps2 128 64 0 1024 .\n"
           "e.igb ragb 32 16 0 .\n"
@@ -36,14 +36,16 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
     const ToolRun run = templates({});
     EXPECT_EQ(run.out,
               "Written: 256128dxt1.dds\n"
-              "Written: 006464dxt3.dds\n"
+              "Written: +6464dxt3.dds\n"
               "Written: 66dxt5.dds\n"
               "Written: 12864.dds\n"
               "Written: 3216.bmp\n"
-              "Texmonger.cfg line 6: CFG file improperly setup\n"
-              "Texmonger.cfg line 7: There was no space found in the line\n"
-              "Texmonger.cfg line 8: CFG file improperly configured: The line for g.igb has ../8 "
-              "where a decimal number belongs\n"
+              "Texmonger.cfg line 6: The line for f.igb has dxt7 where dxt1, dxt3, dxt5, ps2, ragb, "
+              "bgra or bgr belongs (lower or upper case)\n"
+              "Texmonger.cfg line 7: The line is empty, starts with a space or has no space; each "
+              "line is an IGB name, one space and its fields\n"
+              "Texmonger.cfg line 8: The line for g.igb has ../8 where a decimal number belongs\n"
+              "  Write sizes and offsets as whole decimal numbers, such as 4096\n"
               "Already there: 256128dxt1.dds\n"
               "Already there: 3216.bmp\n"
               "Written: 3016bgr.bmp\n");
@@ -56,7 +58,7 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
     };
     const DdsCase dds_cases[] = {
         {"256128dxt1.dds", 0x81007, 128, 256, 64 * 32 * 8, 0x4, 0x31545844, 0},
-        {"006464dxt3.dds", 0x81007, 64, 64, 16 * 16 * 16, 0x4, 0x33545844, 0},
+        {"+6464dxt3.dds", 0x81007, 64, 64, 16 * 16 * 16, 0x4, 0x33545844, 0},
         {"66dxt5.dds", 0x81007, 6, 6, 2 * 2 * 16, 0x4, 0x35545844, 0},  // whole 4 × 4 blocks
         {"12864.dds", 0x100F, 64, 128, 128, 0x20, 0, 8},                // palettized, pitch = width
     };
@@ -211,8 +213,7 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
         {"game.igb dxt1 8 8 0 . a.dds\ngame.igb dxt1 8 8 100 . a.dds\n",
          "line 2: is never used: line 1 names a.dds for game.igb already"},
         {"game.igb dxt1 8 8 0 . a.dds \n",
-         "line 1: CFG file improperly configured: The line for game.igb has a space after its "
-         "image name"},
+         "line 1: The line for game.igb has a space after its image name"},
         {"game.igb dxt1 64 64 0 32 32 100 .\n",
          "line 1: mipmap level 0 (bytes 0 to 2047) and mipmap level 1 (bytes 100 to 611) overlap"},
         {"game.igb ps2 16 16 0 100 .\n",
@@ -224,14 +225,35 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
         {"game.igb dxt5 1 1 4990 .\n",
          "line 1: mipmap level 0 ends at byte 5005, but game.igb holds 5000 bytes"},
         {"game.igb bgr 10 10 4800 .\n",
-         "line 1: the texels ends at byte 5099, but game.igb holds 5000 bytes"},
+         "line 1: the texels end at byte 5099, but game.igb holds 5000 bytes"},
         {"game.igb bgra 2 2 0 . a.bmp\ngame.igb bgr 2 2 15 . b.bmp\n",
-         "line 2: the texels (bytes 15 to 26) overlaps the texels (bytes 0 to 15) of line 1 in "
+         "line 2: the texels (bytes 15 to 26) overlap the texels (bytes 0 to 15) of line 1 in "
          "game.igb"},
         {"game.igb dxt1 64 64 4800 .\n",
          "line 1: mipmap level 0 ends at byte 6847, but game.igb holds 5000 bytes"},
-        {"game.igb dxt9 8 8 0 .\n", "line 1: CFG file improperly setup"},
+        // Each faulty line gives the cause that Texmonger gives, then its advice, indented.
+        {"game.igb dtx5 64 64 45000 .\n",
+         "line 1: The line for game.igb has dtx5 where dxt1, dxt3, dxt5, ps2, ragb, bgra or bgr "
+         "belongs (lower or upper case)"},
+        {"game.igb\tdxt1\t8\t8\t0\t.\n", "line 1: The line has tabs where single spaces belong"},
+        {"game.igb dxt1\t8 8 0 .\n",
+         "line 1: The line for game.igb has a tab where a single space belongs"},
+        {"game.igb dxt1 8 8\t0 .\n",
+         "line 1: The line for game.igb has 8\t0 where a decimal number belongs\n  Separate the "
+         "fields with single spaces, not tabs"},
+        {"hero.igb dxt1 256 256 0x1000 .\n",
+         "line 1: The line for hero.igb has 0x1000 where a decimal number belongs\n  0x1000 is "
+         "4096 in decimal"},
+        {"hero.igb dxt1 256 256 00001000 .\n",
+         "line 1: The line for hero.igb has 00001000 where a decimal number belongs\n  If "
+         "00001000 is hex, as a hex editor shows it, it is 4096 in decimal"},
+        {"hero.igb dxt1 8 8 0 4 4 32 3 3 40 .\n",
+         "line 1: The line for hero.igb gives mipmap level 2 the width 3, which is not 4 halved "
+         "one or more times"},
         {"game.igb dxt1 8 8 0 . a.dds\ngame.igb ragb 4 4 32 . b.bmp\n", ""},
+        {"game.igb dxt1 8 8 0 . a.dds\ngame.igb ragb 4 4 16 . b.bmp\n",
+         "line 2: the texels (bytes 16 to 79) overlap mipmap level 0 (bytes 0 to 31) of line 1 "
+         "in game.igb"},
     };
     write("game.igb", pattern_bytes(5000, 1));
     for (const CheckCase& c : cases) {
@@ -241,8 +263,9 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
         const ToolRun run = templates({"--check"});
         const std::size_t lines =
             static_cast<std::size_t>(std::count(c.cfg.begin(), c.cfg.end(), '\n'));
-        const std::string summary = "Texmonger.cfg: " + std::to_string(lines) + " lines checked, " +
-                                    (c.finding.empty() ? "0" : "1") + " problems\n";
+        const std::string summary = "Texmonger.cfg: " + std::to_string(lines) +
+                                    (lines == 1 ? " line" : " lines") + " checked, " +
+                                    (c.finding.empty() ? "0 problems\n" : "1 problem\n");
         EXPECT_EQ(run.out,
                   (c.finding.empty() ? "" : "Texmonger.cfg " + c.finding + "\n") + summary);
         EXPECT_EQ(run.status, c.finding.empty() ? 0 : 1);
@@ -253,7 +276,18 @@ TEST_F(Templates, CheckReportsWhatWouldGoWrong) {
     EXPECT_EQ(
         templates({"--check"}).out,
         "Texmonger.cfg line 1: note: gone.igb is not here, so no range is checked against it\n"
-        "Texmonger.cfg: 1 lines checked, 0 problems\n");
+        "Texmonger.cfg: 1 line checked, 0 problems\n");
+}
+
+// A line whose image is a PNG file needs no template: a PNG is made without one.
+TEST_F(Templates, ALineThatNamesAPngGetsNoTemplate) {
+    write("Texmonger.cfg",
+          "a.igb dxt1 8 8 0 . sky.PNG\na.igb ragb 4 4 0 . skin.png\n"
+          "b.igb dxt1 4 4 0 . sky.dds\n");
+    const ToolRun run = templates({});
+    EXPECT_EQ(run.out, "Written: 44dxt1.dds\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"44dxt1.dds", "Texmonger.cfg"}));
 }
 
 }  // namespace

@@ -128,13 +128,17 @@ void IgbLineTest::check_dds_or_bmp(const LineUnderTest& t) {
     (void)templates({});
     EXPECT_EQ(texmonger({"-xdds", t.igb, file}).out, decompiled(t.igb, file));
     const std::string image = read(file);
-    EXPECT_TRUE(texels_of_image(image, facts, t.image.width) == t.image.palette + t.image.texels);
+    // A dxt line's DDS file holds its chain: the further levels after level 0, each in
+    // whole blocks.
+    const std::vector<Block> blocks =
+        facts.dxt ? listed_blocks(t, facts.levels) : std::vector<Block>{};
+    std::string texels = t.image.palette + t.image.texels;
+    for (std::size_t k = 1; k < blocks.size(); ++k) texels += blocks[k].texels;
+    EXPECT_TRUE(texels_of_image(image, facts, t.image.width) == texels);
     if (facts.dxt) {
-        // A DDS file holds the further levels after level 0, each in whole blocks: first new
-        // bytes in every level, which must each land where the line says, then the writer's.
-        std::string chain = image;
-        const std::vector<Block> blocks = listed_blocks(t, facts.levels);
-        for (std::size_t k = 1; k < blocks.size(); ++k) chain += blocks[k].texels;
+        // First new bytes in every level, which must each land where the line says, then the
+        // writer's, from the decompiled file itself.
+        const std::string& chain = image;
         const std::string fresh = chain.substr(0, 128) + pattern_bytes(chain.size() - 128, 17);
         std::string expected = before;
         std::size_t at = 128;

@@ -95,7 +95,7 @@ protected:
         ASSERT_TRUE(read_until(out, "Press a key to quit", seen)) << seen;
         EXPECT_EQ(seen, usage_text() +
                             "Exporting DDS or BMP? (1) yes, (0) no : Enter igb name: "
-                            "Enter dds or bmp name: " +
+                            "Enter dds, bmp or png name: " +
                             decompiled("a.igb", "a.dds") + "Press a key to quit");
         int status = 0;
         EXPECT_FALSE(exits_within(child, 300, status)) << "the pause did not wait";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,7 +37,8 @@ struct Copy {
 // The copies point at the sources, so it stays where it was made; its files are closed
 // when it goes.
 struct CheckedTransfer {
-    Source igb;          // Decompile: the IGB file that the texture is read from
+    Source igb;          // Decompile: the IGB file that the texture is read from;
+                         // Compile: the name and length of the IGB file patched
     Source header_file;  // the template (Decompile) or the image (Compile), its header read
     // Compile: an existing IGB file, opened for patching and locked before the first check.
     FileStream patch_target;
@@ -44,6 +46,8 @@ struct CheckedTransfer {
     std::vector<Copy> copies;
     ImageHeader header;
     std::uint64_t data_start = 0;
+    // Decompile of a whole chain: the new header's flags, mipmap count and caps words.
+    std::array<unsigned char, 12> mipmap_words{};
 
     CheckedTransfer() = default;
     CheckedTransfer(const CheckedTransfer&) = delete;

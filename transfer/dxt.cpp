@@ -1,5 +1,7 @@
 #include "transfer/dxt.h"
 
+#include <algorithm>
+
 #include "formats/dxt_levels.h"
 #include "formats/texture_formats.h"
 #include "transfer/run_transfer.h"
@@ -19,10 +21,29 @@ std::vector<TextureBlock> dxt_blocks(const TextureEntry& entry, RunMode mode) {
     return blocks;
 }
 
+bool lists_whole_chain(const TextureEntry& entry) {
+    if (entry.widths.size() < 2) return false;
+    std::uint64_t end = dxt_level_size(entry.widths[0], entry.heights[0], entry.format);
+    for (std::size_t k = 1; k < entry.widths.size(); ++k) {
+        const std::uint32_t width = std::max<std::uint32_t>(entry.widths[k - 1] / 2, 1);
+        const std::uint32_t height = std::max<std::uint32_t>(entry.heights[k - 1] / 2, 1);
+        // Where levels would overlap or leave a gap, the DDS file could not hold them all.
+        if (entry.widths[k] != width || entry.heights[k] != height ||
+            dxt_level_position(entry, k) != end) {
+            return false;
+        }
+        end += dxt_level_size(width, height, entry.format);
+    }
+    return true;
+}
+
 TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
                               const std::string& image) {
     TransferPlan plan = decompile_plan(igb, image, dxt_template_name(entry), expectation_of(entry));
-    plan.blocks = dxt_blocks(entry, RunMode::Decompile);
+    const bool chain = lists_whole_chain(entry);
+    // A whole chain's levels lie in the image where a Compile takes them from.
+    plan.blocks = dxt_blocks(entry, chain ? RunMode::Compile : RunMode::Decompile);
+    if (chain) plan.mipmap_levels = static_cast<std::uint32_t>(entry.widths.size());
     return run_transfer(plan);
 }
 

@@ -20,7 +20,14 @@
 // from its place in the DDS file's chain.
 [[nodiscard]] std::vector<TextureBlock> dxt_blocks(const TextureEntry& entry, RunMode mode);
 
-// Writes level 0 out of the IGB file as a new DDS file behind the template's header.
+// Whether the line lists a mipmap chain as a DDS file holds it: level 0, then each level
+// with both sides of the one before halved (a side stays at 1), each right after the one
+// before in the DDS file. Its Decompile writes every level, so that the DDS file compiles
+// back unchanged.
+[[nodiscard]] bool lists_whole_chain(const TextureEntry& entry);
+
+// Writes level 0 out of the IGB file as a new DDS file behind the template's header; a line
+// that lists a whole chain gets every level, and a header that declares them.
 [[nodiscard]] TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
                                             const std::string& image);
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "transfer/argb.h"
+#include "transfer/dxt.h"
+#include "transfer/ps2.h"
+
 bool read_igb_block(FileStream& igb, std::uint64_t igb_size, const TextureBlock& block,
                     std::vector<unsigned char>& bytes) {
     bytes.assign(static_cast<std::size_t>(block.count), 0);
@@ -9,4 +13,20 @@ bool read_igb_block(FileStream& igb, std::uint64_t igb_size, const TextureBlock&
     const auto held =
         static_cast<std::size_t>(std::min<std::uint64_t>(block.count, igb_size - block.igb_offset));
     return stream_read(igb, block.igb_offset, bytes.data(), held) == held;
+}
+
+std::vector<TextureBlock> texture_blocks(const TextureEntry& entry) {
+    switch (entry.format) {
+        case TextureFormat::Ps2:
+            return ps2_blocks(entry);
+        case TextureFormat::Ragb:
+        case TextureFormat::Bgra:
+        case TextureFormat::Bgr:
+            return argb_blocks(entry);
+        case TextureFormat::Dxt1:
+        case TextureFormat::Dxt3:
+        case TextureFormat::Dxt5:
+            break;
+    }
+    return dxt_blocks(entry, RunMode::Compile);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/file_stream.h"
+#include "table/texture_entry.h"
 #include "transfer/transfer_plan.h"
 
 // A block's bytes as the IGB file holds them now, for the transfers that work on texels.
@@ -11,3 +12,7 @@
 // False on a failed read.
 [[nodiscard]] bool read_igb_block(FileStream& igb, std::uint64_t igb_size,
                                   const TextureBlock& block, std::vector<unsigned char>& bytes);
+
+// Every block of the line's texture in the IGB file, whatever its format: all that a
+// Compile writes.
+[[nodiscard]] std::vector<TextureBlock> texture_blocks(const TextureEntry& entry);

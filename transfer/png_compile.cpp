@@ -140,6 +140,7 @@ TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
                             const std::string& image) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
     plan.made_by_format = true;
+    plan.blocks = texture_blocks(entry);  // for the IGB file's length, before any write
     TransferOutcome outcome;
     CheckedTransfer checked;
     RgbaImage picture;

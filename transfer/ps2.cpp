@@ -11,9 +11,7 @@ namespace {
 constexpr unsigned char kOpaque = 255;
 
 std::uint64_t index_bytes(const TextureEntry& entry) {
-    // The table refuses a product above 32 bits, so the 32-bit product of the stored
-    // layout is the whole count.
-    return std::uint32_t{entry.widths[0] * entry.heights[0]};
+    return std::uint64_t{entry.widths[0]} * entry.heights[0];
 }
 
 // Which of the 256 palette entries a block of index bytes uses.

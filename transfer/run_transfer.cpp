@@ -3,45 +3,16 @@
 #include <array>
 #include <cstring>
 
+#include "formats/dds_layout.h"
 #include "formats/image_signature.h"
 #include "formats/png_file.h"
 #include "platform/paths.h"
+#include "transfer/image_type_check.h"
 #include "transfer/patch_igb.h"
 #include "transfer/wait_for_file.h"
 #include "transfer/write_image.h"
 
 namespace {
-
-bool starts_with(const unsigned char* bytes, std::size_t count, const char* text) {
-    const std::size_t length = std::strlen(text);
-    return count >= length && std::memcmp(bytes, text, length) == 0;
-}
-
-// A Decompile replaces images only, so that a mistyped name cannot turn another game file,
-// or a backup, into an image. Empty files, devices and pipes are written as before.
-std::optional<TransferFault> check_replaces_an_image(const TransferPlan& plan) {
-    if (path_kind(plan.image) != PathKind::Regular) return std::nullopt;
-    FileStream existing = open_for_reading(plan.image);
-    const bool opened = !existing.failed;
-    std::uint64_t size = 0;
-    std::array<unsigned char, 8> first{};
-    std::size_t got = 0;
-    if (regular_file_size(existing, size) && size != 0) {
-        got = stream_read(existing, 0, first.data(), first.size());
-    }
-    // What cannot be read cannot be told to be an image: the disk's fault, said as such.
-    if (opened && existing.failed) {
-        TransferFault fault = fault_of(TransferFaultKind::CouldNotRead, plan.image, existing.error);
-        (void)close_stream(existing);
-        return fault;
-    }
-    (void)close_stream(existing);
-    if (size == 0 || starts_with(first.data(), got, "DDS ") ||
-        starts_with(first.data(), got, "BM") || has_png_signature(first.data(), got)) {
-        return std::nullopt;
-    }
-    return fault_of(TransferFaultKind::NotAnImageToReplace, plan.image);
-}
 
 std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
     for (const GuardedFile& file : plan.guarded) {
@@ -51,7 +22,7 @@ std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
             return fault;
         }
     }
-    return plan.mode == RunMode::Decompile ? check_replaces_an_image(plan) : std::nullopt;
+    return plan.mode == RunMode::Decompile ? check_image_type(plan) : std::nullopt;
 }
 
 // Opened and held shared while it is read: other readers may share it, but a run that
@@ -82,12 +53,16 @@ std::optional<TransferFault> open_sources(const TransferPlan& plan, CheckedTrans
 }
 
 // A Compile holds its IGB file from before its first check to its last write, so that two
-// runs on one file take turns. An existing file that does not open, or whose lock cannot be
-// had, is a fault here: nothing may read it, or patch it, unlocked. A missing one is
-// created by the patch.
+// runs on one file take turns. It patches a file that is there: a missing one is a typo,
+// not a file to create. An existing file that does not open, or whose lock cannot be had, is
+// a fault here: nothing may read it, or patch it, unlocked.
 std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer& checked) {
-    if (plan.mode != RunMode::Compile || path_kind(plan.igb) != PathKind::Regular) {
-        return std::nullopt;
+    if (plan.mode != RunMode::Compile) return std::nullopt;
+    if (path_kind(plan.igb) != PathKind::Regular) {
+        Source missing;
+        if (std::optional<TransferFault> fault = open_source(plan, plan.igb, missing)) {
+            return fault;
+        }
     }
     if (std::optional<TransferFault> fault =
             open_and_lock(plan.igb, open_for_patching, LockKind::Exclusive, checked.patch_target)) {
@@ -102,8 +77,30 @@ std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer&
             return fault_of(TransferFaultKind::CouldNotRead, plan.igb, checked.patch_target.error);
         }
         (void)close_stream(checked.patch_target);  // no longer a regular file: the patch says so
+        return std::nullopt;
     }
+    checked.igb.name = &plan.igb;
+    checked.igb.size = size;
     return std::nullopt;
+}
+
+std::uint32_t word_at(const unsigned char* bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+}
+
+void put_word(unsigned char* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// The template's flags and caps, with the mipmap count that a whole chain's DDS file needs.
+void declare_mipmaps(const unsigned char* header, std::uint32_t levels, CheckedTransfer& checked) {
+    constexpr std::uint32_t kComplexCaps = 0x8;
+    constexpr std::uint32_t kMipmapCaps = 0x400000;
+    unsigned char* words = checked.mipmap_words.data();
+    put_word(words, word_at(header, dds::kFlagsAt) | dds::kMipmapCountFlag);
+    put_word(words + 4, levels);
+    put_word(words + 8, word_at(header, dds::kCapsAt) | kComplexCaps | kMipmapCaps);
 }
 
 // Reads the header of the template (Decompile) or the image (Compile), checks it against
@@ -133,15 +130,24 @@ std::optional<TransferFault> read_header(const TransferPlan& plan, CheckedTransf
         return refusal(plan, source, *mismatch, checked.header);
     }
     checked.data_start = checked.header.data_start;
+    if (plan.mipmap_levels > 1) declare_mipmaps(probe.data(), plan.mipmap_levels, checked);
     return std::nullopt;
 }
 
 void list_copies(const TransferPlan& plan, CheckedTransfer& checked) {
     const std::uint64_t start = checked.data_start;
+    if (plan.made_by_format && plan.mode == RunMode::Compile) return;  // the format's bytes
     if (plan.mode == RunMode::Decompile) {
         // The whole header, so that the image declares what the template declares.
         if (!plan.made_by_format) {
             checked.copies.push_back({&checked.header_file, 0, 0, start, TexelOrder::Kept});
+        }
+        if (plan.mipmap_levels > 1) {
+            const unsigned char* words = checked.mipmap_words.data();
+            for (const std::size_t at : {dds::kFlagsAt, dds::kMipmapCountAt, dds::kCapsAt}) {
+                checked.copies.push_back({nullptr, 0, at, 4, TexelOrder::Kept, words});
+                words += 4;
+            }
         }
         static constexpr unsigned char kZeros[kMostZeroBytes] = {};
         for (const TextureBlock& block : plan.blocks) {
@@ -163,7 +169,18 @@ void list_copies(const TransferPlan& plan, CheckedTransfer& checked) {
     }
 }
 
-// Every source must hold the end of the furthest non-empty block read from it.
+// The end of the furthest non-empty block that a Compile writes into the IGB file.
+std::uint64_t patched_end(const TransferPlan& plan) {
+    std::uint64_t end = 0;
+    for (const TextureBlock& block : plan.blocks) {
+        if (block.count != 0) end = std::max(end, block.igb_offset + block.count);
+    }
+    return end;
+}
+
+// Every source must hold the end of the furthest non-empty block read from it, and the IGB
+// file a Compile patches every block it writes: a texture lies inside its IGB file, so a
+// block past its end means offsets that are wrong.
 std::optional<TransferFault> check_lengths(const TransferPlan& plan,
                                            const CheckedTransfer& checked) {
     for (const Source* source : {&checked.igb, &checked.header_file}) {
@@ -173,13 +190,19 @@ std::optional<TransferFault> check_lengths(const TransferPlan& plan,
                 needed = std::max(needed, copy.from + copy.count);
             }
         }
+        if (plan.mode == RunMode::Compile && source == &checked.igb && source->name != nullptr) {
+            needed = patched_end(plan);
+        }
         if (source->size < needed) {
             TransferFault fault = fault_of(TransferFaultKind::TooShort, *source->name);
             fault.held = source->size;
             fault.needed = needed;
             fault.fewer_mipmaps = plan.mode == RunMode::Compile && plan.lists_mipmaps &&
+                                  source == &checked.header_file &&
                                   source->size >= checked.data_start + plan.blocks[0].count;
             fault.igb = plan.igb;
+            fault.expected = plan.expected;  // how to save an image that holds it all
+            fault.template_refused = plan.mode == RunMode::Decompile && source != &checked.igb;
             return fault;
         }
     }

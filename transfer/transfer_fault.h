@@ -18,6 +18,8 @@ enum class TransferFaultKind {
     CouldNotWrite,
     SameFile,
     NotAnImageToReplace,  // Decompile onto a file that is not a DDS or BMP file
+    OtherImageToReplace,  // Decompile onto an image of another type than it writes
+    NameSaysOtherType,    // Decompile into a name whose extension says another type
     InUse,                // another program held the file for longer than the wait
     ImageRefused,         // a file that the Texmonger.cfg line cannot take
     DamagedPng,           // a file with the PNG signature that stb_image cannot read
@@ -46,6 +48,10 @@ struct TransferFault {
     ImageMismatch mismatch = ImageMismatch::DamagedHeader;  // ImageRefused
     ImageHeader header;                                     // ImageRefused: what it says
     ImageExpectation expected;                              // ImageRefused: what the line says
+    // OtherImageToReplace, NameSaysOtherType: what the run writes ("DDS", "BMP", "PNG"), and
+    // what the file holds or its name says.
+    std::string written_type;
+    std::string found_type;
 };
 
 struct TransferOutcome {

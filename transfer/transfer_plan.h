@@ -44,6 +44,9 @@ struct TransferPlan {
     // The blocks after the first are further levels of a mipmap chain, so an image too
     // short for them most likely lacks its mipmaps.
     bool lists_mipmaps = false;
+    // Decompile: above 1, the mipmap levels that the new DDS file holds, which its header
+    // then declares (the template's own declares one).
+    std::uint32_t mipmap_levels = 1;
     std::vector<TextureBlock> blocks;  // carried out in this order
     // A PNG: the format makes the image's bytes (Decompile) or the IGB file's (Compile)
     // itself, between the checks and the writing, so there is no template, and the image's

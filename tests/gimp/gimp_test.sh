@@ -108,7 +108,7 @@ for run in "d.igb edited-d.png" "r.igb edited-r.png" "p.igb edited-p.png"; do
     out=$("$tool" "$1" "$2")
     # Every entry of p.igb's palette is in use, so the paint's colour has no entry of its own.
     warning=""
-    [ "$1" != p.igb ] || warning=$'\nWarning: edited-p.png has 1 colours that p.igb\'s palette cannot hold; 384 texels took the nearest palette colour\n'
+    [ "$1" != p.igb ] || warning=$'\nWarning: edited-p.png has 1 colour that p.igb\'s palette cannot hold; 384 texels took the nearest palette colour\n'
     check "$2 compiled ($out)" [ "$out" = "$warning"$'\nCompiled '"$1 with $2" ]
 done
 blocks=$(changed_blocks d.before d.igb)

@@ -26,7 +26,7 @@ same_picture() {  # same_picture PNG PNG: Pillow's RGBA of both
 a, b = (Image.open(p).convert("RGBA").tobytes() for p in sys.argv[1:])
 sys.exit(0 if a == b else 1)' "$1" "$2"
 }
-printf 'game.igb ragb 32 32 100 . back.png\n' >Texmonger.cfg
+printf 'game.igb ragb 32 32 100 .\n' >Texmonger.cfg
 for png in rgba8 rgba16 interlaced indexed; do
     head -c 5000 /dev/zero >game.igb
     out=$("$tool" game.igb $png.png </dev/null)
