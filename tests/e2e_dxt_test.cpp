@@ -78,7 +78,8 @@ TEST_F(Dxt, DecompileCopiesWholeBlocksOfEveryLevel) {
         std::vector<Level> levels;
     };
     const Case cases[] = {
-        {"dxt1 8 8 100 4 4 200 2 2 300 1 1 400 .", "88dxt1.dds",
+        {"dxt1 8 8 100 4 4 200 2 2 300 1 1 400 .",
+         "88dxt1.dds",
          {{100, 32}, {200, 8}, {300, 8}, {400, 8}}},
         {"dxt3 6 6 100 3 3 200 .", "66dxt3.dds", {{100, 64}, {200, 16}}},
         {"dxt5 2 8 100 1 4 200 .", "28dxt5.dds", {{100, 32}, {200, 16}}},
@@ -165,7 +166,8 @@ TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
         std::string igb = pattern_bytes(1000000, 6);
         write("a.igb", igb);
         write("Texmonger.cfg", "a.igb " + c.fields + "\n");
-        ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
+        ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out,
+                  compile_report("a.igb", "a.dds", c.levels[0].count != 0));
         for (const Level& level : c.levels) {
             igb.replace(level.igb_offset, level.count, dds.substr(level.dds_position, level.count));
         }
@@ -297,7 +299,7 @@ TEST_F(Dxt, AChainLinesDdsHoldsItsChainAndGoesBackUntouched) {
             std::string rest = dds;
             for (const std::size_t at : {8, 28, 108}) rest.replace(at, 4, header.substr(at, 4));
             EXPECT_EQ(rest.substr(0, 128), header);  // nothing else of the header changes
-            ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
+            ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, already_holds("a.igb", "a.dds"));
             EXPECT_EQ(read("a.igb"), igb);
         }
     }
