@@ -66,4 +66,18 @@ status=0
     status=$?
 check "a failed line gives status 1 ($status)" [ "$status" = 1 ]
 
+# The README's Command Prompt lines for scripts, as a .cmd file, on b.igb's ragb line:
+# ok, then --all fails, as 雪.dds is no DDS file. (A .cmd file is read in the console's
+# code page, so its own names stay ASCII.)
+lines=$(awk '/^## In scripts/{on=1; next} on && /^## /{exit} on && /^In a Command Prompt/{cmd=1}
+             cmd && /^```$/{if (code) exit; code=1; next} code{print}' "$root/README.md")
+check "the README has the Command Prompt lines" [ -n "$lines" ]
+printf '%s\r\n' '@echo off' 'cd /d "%~dp0"' \
+    "$(printf '%s' "$lines" | sed 's/hero\.igb/b.igb/g; s/hero\.dds/b.bmp/g')" >scripted.cmd
+rm -f b.bmp
+printf 'not a DDS file' >雪.dds
+out=$( (cd "$work" && timeout 120 script -qec "stty cols 500 -echo; wine cmd /c '$windows_folder\\scripted.cmd'" /dev/null </dev/null) |
+    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r' | sed -n '1p;$p' || true)
+check "the README's Command Prompt lines: ok, and the failure ($out)" [ "$out" = $'ok\nsome textures failed' ]
+
 finish_checks
