@@ -2,7 +2,7 @@
 # Compile from PNG against other DXT encoders, on Debian's neverball-common textures (64 to
 # 1024 texels a side, installed here when missing): the median PSNR of each encoder's decode
 # against the picture, for DXT1 (opaque), DXT1 with cut-out alpha and DXT5; Texmonger's
-# level-0 encode speed; and a 1024 x 1024 DXT1 Compile with its full chain. ImageMagick
+# level-0 encode speed; how many flat colours come out exact; and a 1024 x 1024 DXT1 Compile with its full chain. ImageMagick
 # runs with cluster fit; GIMP's export is measured where GIMP is installed. Every decode is
 # Pillow's.
 # Usage: bench/png_quality.sh [path/to/Texmonger]
@@ -17,7 +17,7 @@ missing=()
 command -v convert >/dev/null || missing+=(imagemagick)
 [ "${#missing[@]}" -eq 0 ] || as_root apt-get install -y "${missing[@]}" >/dev/null
 cmake -S "$root" -B "$root/build-bench" -DTEXMONGER_BENCH=ON -DTEXMONGER_TESTS=OFF >/dev/null
-cmake --build "$root/build-bench" --target png_encode_speed >/dev/null
+cmake --build "$root/build-bench" --target png_encode_speed flat_colours >/dev/null
 speed=$root/build-bench/png_encode_speed
 work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-png-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -116,6 +116,7 @@ for kind, label, channels in (("dxt1", "DXT1", 3), ("dxt1a", "DXT1 cut-out alpha
         cells.append(("%*s" % (width, "%.2f (%+.2f)" % (m, tm - m))) if m is not None else "%*s" % (width, "-"))
     print("%-22s %6d %s" % (label, len(inputs), " ".join(cells)))
 PY
+"$root/build-bench/flat_colours"
 # The median of five runs, since a shared machine slows single runs now and then.
 rates=$(for run in 1 2 3 4 5; do "$speed" in/*-dxt1.png; done | sort -g | sed -n 3p)
 echo "Texmonger's level-0 DXT1 encode: $rates MP/s on one core, median of 5 (all $(ls in/*-dxt1.png | wc -l) opaque pictures)"

@@ -9,6 +9,7 @@
 
 #include "formats/bc_arithmetic.h"
 #include "formats/bc_refine.h"
+#include "formats/bc_single_colour.h"
 
 namespace {
 
@@ -54,11 +55,36 @@ int distance(const Colour& a, const unsigned char* texel) {
     return sum;
 }
 
-bool has_cut_out(const Tile& texels) {
-    for (int i = 0; i < 16; ++i) {
-        if (texels[4 * i + 3] < 128) return true;
+// The texels with alpha below 128, one bit each, when DXT1 gives them transparent black.
+unsigned cut_out_bits(const Tile& texels) {
+    unsigned bits = 0;
+    for (unsigned i = 0; i < 16; ++i) bits |= (texels[4 * i + 3] < 128 ? 1U : 0U) << i;
+    return bits;
+}
+
+// Whether every texel outside `skipped` has the colour of the first such texel, and which
+// texel that is (16 when none).
+bool one_colour(const Tile& texels, unsigned skipped, std::size_t& first) {
+    first = 0;
+    while (first < 16 && (skipped >> first & 1U) != 0) ++first;
+    for (std::size_t i = first + 1; i < 16; ++i) {
+        if ((skipped >> i & 1U) != 0) continue;
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (texels[4 * i + c] != texels[4 * first + c]) return false;
+        }
     }
-    return false;
+    return true;
+}
+
+// A tile of one colour (over the texels that keep one) takes the endpoints made for it.
+bool encode_if_one_colour(const Tile& texels, bool three_allowed, unsigned transparent,
+                          unsigned char* block) {
+    std::size_t first = 0;
+    if (!one_colour(texels, transparent, first)) return false;
+    const unsigned char black[3] = {0, 0, 0};
+    (void)encode_single_colour(first < 16 ? &texels[4 * first] : black, three_allowed, transparent,
+                               block);
+    return true;
 }
 
 struct ThreeColourFit {
@@ -187,9 +213,13 @@ void decode_dxt_block(TextureFormat format, const unsigned char* block, Tile& te
 }
 
 void encode_dxt_block(TextureFormat format, const Tile& texels, unsigned char* block) {
+    const bool dxt1 = format == TextureFormat::Dxt1;
+    const unsigned transparent = dxt1 ? cut_out_bits(texels) : 0;
+    unsigned char* colour = dxt1 ? block : block + 8;
     switch (format) {
         case TextureFormat::Dxt1:
-            if (has_cut_out(texels)) {
+            if (encode_if_one_colour(texels, true, transparent, colour)) return;
+            if (transparent != 0) {
                 encode_cut_out(texels, block);
             } else {
                 encode_opaque(texels, block);
@@ -197,13 +227,13 @@ void encode_dxt_block(TextureFormat format, const Tile& texels, unsigned char* b
             return;
         case TextureFormat::Dxt3:
             encode_explicit_alpha(texels, block);
-            stb_compress_dxt_block(block + 8, texels, 0, STB_DXT_HIGHQUAL);
-            refine_colour_block(texels, block + 8);
-            return;
+            break;
         default:
             encode_alpha_block(texels, block);
-            stb_compress_dxt_block(block + 8, texels, 0, STB_DXT_HIGHQUAL);
-            refine_colour_block(texels, block + 8);
-            return;
+            break;
+    }
+    if (!encode_if_one_colour(texels, false, 0, colour)) {
+        stb_compress_dxt_block(colour, texels, 0, STB_DXT_HIGHQUAL);
+        refine_colour_block(texels, colour);
     }
 }
