@@ -106,4 +106,54 @@ TEST(BcBlocks, FlatCutOutTileKeepsItsColourAndTransparency) {
     }
 }
 
+// A tile of three greys (159, 127, 96) and a two-colour gradient: the bounds are the lowest
+// errors that trying every pair of endpoints finds, 1203 and 2503, with 1 % over for the
+// gradient; stb_dxt alone leaves it at 2558.
+TEST(BcBlocks, GreyAndGradientTilesComeNearTheBestEndpoints) {
+    Tile grey{};
+    Tile gradient{};
+    const int greys[16] = {159, 159, 127, 96, 159, 127, 127, 96,
+                           159, 127, 96,  96, 159, 127, 96,  96};
+    for (std::size_t i = 0; i < 16; ++i) {
+        const int step = static_cast<int>(i % 4 + i / 4);
+        const unsigned char shade[4] = {static_cast<unsigned char>(40 + 20 * step),
+                                        static_cast<unsigned char>(200 - 15 * step),
+                                        static_cast<unsigned char>(90 + 7 * step), 255};
+        std::memcpy(&gradient[4 * i], shade, 4);
+        for (std::size_t c = 0; c < 3; ++c) grey[4 * i + c] = static_cast<unsigned char>(greys[i]);
+        grey[4 * i + 3] = 255;
+    }
+    Tile decoded{};
+    encode_and_decode(TextureFormat::Dxt1, grey, decoded);
+    EXPECT_LE(squared_error(grey, decoded, false), 1203);
+    encode_and_decode(TextureFormat::Dxt1, gradient, decoded);
+    EXPECT_LE(squared_error(gradient, decoded, false), 2528);
+}
+
+// A block's own decode encodes to a block that decodes the same (most often the same block;
+// a two-colour tile may swap DXT1's modes), so encoding again never drifts a tile.
+TEST(BcBlocks, EncodingADecodedBlockGivesItBack) {
+    std::uint32_t state = 7;
+    for (const TextureFormat format :
+         {TextureFormat::Dxt1, TextureFormat::Dxt3, TextureFormat::Dxt5}) {
+        for (int n = 0; n < 200; ++n) {
+            Tile tile{};
+            const std::uint32_t base = next_random(state);
+            for (std::size_t i = 0; i < 64; ++i) {
+                // Smooth tiles, noisy ones, and in DXT1 some cut-out texels.
+                const int noise = static_cast<int>(next_random(state) % (n % 2 ? 64 : 8));
+                const int value = static_cast<int>(base >> (i % 4 * 4) & 255) + noise +
+                                  static_cast<int>(i / 4) * 3;
+                tile[i] =
+                    static_cast<unsigned char>(i % 4 == 3 ? (n % 5 ? 255 : value * 7) : value);
+            }
+            Tile decoded{};
+            Tile again{};
+            encode_and_decode(format, tile, decoded);
+            encode_and_decode(format, decoded, again);
+            EXPECT_EQ(std::memcmp(decoded, again, 64), 0) << n;
+        }
+    }
+}
+
 }  // namespace

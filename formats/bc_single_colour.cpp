@@ -22,25 +22,34 @@ int expanded(int value, int bits) {
 }
 
 // For each value: the endpoints whose mix (near × wn + far × wf) / (wn + wf), fractions
-// dropped, comes nearest; among equals, the first found.
+// dropped, comes nearest; among equals, the first pair in order of near, then far.
 Table build(int bits, int wn, int wf) {
-    Table table{};
     const int count = 1 << bits;
-    for (int value = 0; value < 256; ++value) {
-        int best = 256;
-        for (int near = 0; near < count && best > 0; ++near) {
-            for (int far = 0; far < count; ++far) {
-                const int mixed =
-                    (expanded(near, bits) * wn + expanded(far, bits) * wf) / (wn + wf);
-                const int error = std::abs(mixed - value);
-                if (error < best) {
-                    best = error;
-                    table[static_cast<std::size_t>(value)] = {static_cast<std::uint8_t>(near),
-                                                              static_cast<std::uint8_t>(far),
-                                                              static_cast<std::uint8_t>(error)};
-                    if (error == 0) break;
-                }
+    constexpr int kNone = -1;
+    std::array<int, 256> first_pair{};  // near × count + far, of the first pair giving a value
+    first_pair.fill(kNone);
+    for (int near = 0; near < count; ++near) {
+        for (int far = 0; far < count; ++far) {
+            const int mixed = (expanded(near, bits) * wn + expanded(far, bits) * wf) / (wn + wf);
+            if (first_pair[static_cast<std::size_t>(mixed)] == kNone) {
+                first_pair[static_cast<std::size_t>(mixed)] = near * count + far;
             }
+        }
+    }
+    Table table{};
+    for (int value = 0; value < 256; ++value) {
+        for (int error = 0; error < 256; ++error) {
+            int pair = kNone;
+            for (const int at : {value - error, value + error}) {
+                if (at < 0 || at > 255) continue;
+                const int found = first_pair[static_cast<std::size_t>(at)];
+                if (found != kNone && (pair == kNone || found < pair)) pair = found;
+            }
+            if (pair == kNone) continue;
+            table[static_cast<std::size_t>(value)] = {static_cast<std::uint8_t>(pair / count),
+                                                      static_cast<std::uint8_t>(pair % count),
+                                                      static_cast<std::uint8_t>(error)};
+            break;
         }
     }
     return table;
