@@ -4,25 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "formats/bc_arithmetic.h"
-#include "formats/bc_cluster.h"
 
 namespace {
-
-// The squared RGB error of a tile (over its 16 texels and three channels) above which the
-// split search runs: about 2.5 levels a channel and texel. On neverball's textures it is
-// about where the search stops paying for its time.
-constexpr int kClusterTile = 300;
-
-// How far from the tile's own split the search goes, in texels at each of its three places:
-// nearer costs quality, farther time.
-constexpr int kClusterReach = 2;
-
-void take_if_better(const ColourBlock& tried, ColourBlock& best) {
-    if (tried.error < best.error) best = tried;
-}
 
 // stb_dxt's endpoints, the first above the second (equal ones parted by one step).
 std::pair<std::uint32_t, std::uint32_t> stb_endpoints(const Tile& texels) {
@@ -46,19 +31,11 @@ std::pair<std::uint32_t, std::uint32_t> stb_endpoints(const Tile& texels) {
 ColourBlock encode_colours(const Tile& texels, bool three_allowed) {
     const auto [first, second] = stb_endpoints(texels);
     ColourBlock best = refit(texels, nearest_fit(texels, first, second, 4, 0), 4, 0);
-    if (best.error > kClusterTile) {
-        ColourBlock split = best;
-        split.indices = best_split(texels, best.indices, kClusterReach);
-        split.error = std::numeric_limits<int>::max();  // its endpoints are yet to be made
-        take_if_better(refit(texels, split, 4, 0), best);
-    }
     if (three_allowed && best.error > 0) {
         // The same endpoints the other way round: three colours, whose midpoint fits some
-        // tiles better than the two thirds. Refitted where it comes within twice the four
-        // colours' error, so that a three-colour block's own decode gets that block again.
-        const ColourBlock three =
-            nearest_fit(texels, best.second, best.first, 3, 0, 2 * best.error);
-        if (three.error < 2 * best.error) take_if_better(refit(texels, three, 3, 0), best);
+        // tiles better than the two thirds; refitted where it is already better.
+        const ColourBlock three = nearest_fit(texels, best.second, best.first, 3, 0, best.error);
+        if (three.error < best.error) best = refit(texels, three, 3, 0);
     }
     return best;
 }

@@ -76,8 +76,8 @@ std::pair<int, int> best_pair(const Clusters& clusters, std::size_t c, int a, in
     std::array<int, 2 * kReach + 1> vb{};
     std::array<int, 2 * kReach + 1> ta{};
     std::array<int, 2 * kReach + 1> tb{};
-    for (int step = -kReach; step <= kReach; ++step) {
-        const auto n = static_cast<std::size_t>(step + kReach);
+    for (std::size_t n = 0; n < va.size(); ++n) {
+        const int step = static_cast<int>(n) - kReach;
         va[n] = expanded(std::min(std::max(a + step, 0), top), bits);
         vb[n] = expanded(std::min(std::max(b + step, 0), top), bits);
         ta[n] = term(0, va[n]);
