@@ -6,13 +6,14 @@
 namespace {
 
 // The source texels in [first, last] that the resize reads for texel `at` of a level of
-// `size` made from one of `source_size`: those whose centres lie within two texels of the
-// smaller of the two sizes from the texel's centre, Catmull-Rom's reach.
+// `size` made from one of `source_size`: those whose centres lie within three texels of the
+// smaller of the two sizes from the texel's centre, the reach of Lanczos-3 (and more than
+// Catmull-Rom's two).
 void footprint(std::uint32_t at, std::uint32_t size, std::uint32_t source_size, std::int64_t& first,
                std::int64_t& last) {
     // In units of 1 / (2 × size) source texels, so that everything stays whole.
     const std::int64_t centre = (2 * std::int64_t{at} + 1) * source_size;
-    const std::int64_t reach = 4 * std::int64_t{std::max(source_size, size)};
+    const std::int64_t reach = 6 * std::int64_t{std::max(source_size, size)};
     const std::int64_t unit = 2 * std::int64_t{size};
     first = std::max<std::int64_t>(0, (centre - reach) / unit);
     last = std::min<std::int64_t>(std::int64_t{source_size} - 1,

@@ -21,8 +21,8 @@ struct ChangedTexels {
 [[nodiscard]] ChangedTexels changed_texels(const RgbaImage& picture, const RgbaImage& before);
 
 // The texels of a level of width × height resized from a level whose changes are `source`:
-// those whose filter footprint (that of the resize's Catmull-Rom, with a texel to spare)
-// holds a changed texel of the source.
+// those whose filter footprint (Lanczos-3's for a halving, Catmull-Rom's with a texel to
+// spare for any other resize) holds a changed texel of the source.
 [[nodiscard]] ChangedTexels changed_below(const ChangedTexels& source, std::uint32_t width,
                                           std::uint32_t height);
 

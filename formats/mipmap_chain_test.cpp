@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "formats/mipmap_halve.h"
 #include "formats/mipmap_resize.h"
 
 namespace {
@@ -19,8 +20,8 @@ RgbaImage noise(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
 }
 
 // Every texel that a resize of the edited picture makes differently is one that
-// changed_below flags, and the flags stay near the edit: for halvings, for odd sizes, and
-// through a second resize from the first.
+// changed_below flags, and the flags stay near the edit: for halvings (Lanczos-3), for odd
+// sizes (Catmull-Rom), and through a second resize from the first.
 TEST(MipmapChain, ChangedBelowHoldsEveryTexelThatAnEditReaches) {
     struct Row {
         std::uint32_t width;
@@ -42,10 +43,14 @@ TEST(MipmapChain, ChangedBelowHoldsEveryTexelThatAnEditReaches) {
         const std::uint32_t w2 = (row.width + 1) / 2;
         const std::uint32_t h2 = (row.height + 1) / 2;
         const ChangedTexels flagged2 = changed_below(flagged, w2, h2);
-        const RgbaImage old1 = resized(before, row.width, row.height);
-        const RgbaImage new1 = resized(after, row.width, row.height);
-        const RgbaImage old2 = resized(old1, w2, h2);
-        const RgbaImage new2 = resized(new1, w2, h2);
+        const auto resize = [](const RgbaImage& larger, std::uint32_t w, std::uint32_t h) {
+            return 2 * w == larger.width && 2 * h == larger.height ? halved(larger)
+                                                                   : resized(larger, w, h);
+        };
+        const RgbaImage old1 = resize(before, row.width, row.height);
+        const RgbaImage new1 = resize(after, row.width, row.height);
+        const RgbaImage old2 = resize(old1, w2, h2);
+        const RgbaImage new2 = resize(new1, w2, h2);
         std::size_t reached = 0;
         std::size_t count = 0;
         for (std::size_t i = 0; i < flagged.flags.size(); ++i) {
@@ -62,7 +67,8 @@ TEST(MipmapChain, ChangedBelowHoldsEveryTexelThatAnEditReaches) {
             }
         }
         EXPECT_GT(reached, 0U);
-        EXPECT_LE(count, 2 * reached);  // a rim of texels to spare, no more
+        // Lanczos-3's outer weights are small, so a rim of texels may come out the same.
+        EXPECT_LE(count, 4 * reached);
     }
 }
 

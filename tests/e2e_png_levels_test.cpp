@@ -44,7 +44,7 @@ struct TileCase {
 class PngLevels : public ToolTest, public ::testing::WithParamInterface<TileCase> {};
 
 // The painted tile reaches a texel of level k whose own texel range, scaled to level 0,
-// comes within this many level-k texels of it: Catmull-Rom reads two texels either side at
+// comes within this many level-k texels of it: Lanczos-3 reads three texels either side at
 // each halving, which adds up to less than six.
 constexpr std::int64_t kReach = 6;
 
@@ -90,10 +90,11 @@ TEST_P(PngLevels, APaintedTileChangesOnlyTheBlocksWhoseFootprintHoldsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, PngLevels,
-                         // A tile on a block's edge reaches the blocks on both sides of it.
-                         ::testing::Values(TileCase{"corner", 0, 0, {1, 1, 1, 1, 1}},
-                                           TileCase{"edge", 32, 0, {1, 2, 2, 2, 1}},
-                                           TileCase{"middle", 28, 28, {1, 4, 4, 4, 1}}),
+                         // Lanczos-3 reaches three texels either side at each halving, so
+                         // a tile reaches the blocks around the one above it.
+                         ::testing::Values(TileCase{"corner", 0, 0, {1, 4, 4, 4, 1}},
+                                           TileCase{"edge", 32, 0, {1, 6, 6, 4, 1}},
+                                           TileCase{"middle", 28, 28, {1, 9, 9, 4, 1}}),
                          [](const ::testing::TestParamInfo<TileCase>& info) {
                              return info.param.name;
                          });

@@ -4,6 +4,7 @@
 #include "formats/dxt_levels.h"
 #include "formats/image_check.h"
 #include "formats/mipmap_chain.h"
+#include "formats/mipmap_halve.h"
 #include "formats/mipmap_resize.h"
 #include "formats/png_file.h"
 #include "formats/png_texels.h"
@@ -68,7 +69,10 @@ bool compile_dxt_levels(const TextureEntry& entry, const RgbaImage& level0, cons
             if (kept) break;  // an untouched picture leaves every level as it is
         } else {
             const std::size_t source = source_level(sizes, width, height);
-            below.push_back(resized(picture(source), width, height));
+            const RgbaImage& larger = picture(source);
+            const bool halving = 2 * std::uint64_t{width} == larger.width &&
+                                 2 * std::uint64_t{height} == larger.height;
+            below.push_back(halving ? halved(larger) : resized(larger, width, height));
             changes.push_back(changed_below(changes[source], width, height));
             const std::vector<bool> tiles = changed_tiles(changes.back());
             kept = encode_dxt_level(entry.format, below.back(), blocks, &tiles);
