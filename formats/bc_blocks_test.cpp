@@ -106,9 +106,10 @@ TEST(BcBlocks, FlatCutOutTileKeepsItsColourAndTransparency) {
     }
 }
 
-// A tile of three greys (159, 127, 96) and a two-colour gradient: the bounds are the lowest
-// errors that trying every pair of endpoints finds, 1203 and 2503, with 1 % over for the
-// gradient; stb_dxt alone leaves it at 2558.
+// A tile of three greys (159, 127, 96) and a two-colour gradient. Trying every pair of
+// endpoints in four colours leaves 1203 and 2503 at best; the greys fit three colours (their
+// midpoint) far better, and the gradient comes within 1 % of the best. stb_dxt alone leaves
+// them at 1203 and 2558.
 TEST(BcBlocks, GreyAndGradientTilesComeNearTheBestEndpoints) {
     Tile grey{};
     Tile gradient{};
@@ -125,7 +126,7 @@ TEST(BcBlocks, GreyAndGradientTilesComeNearTheBestEndpoints) {
     }
     Tile decoded{};
     encode_and_decode(TextureFormat::Dxt1, grey, decoded);
-    EXPECT_LE(squared_error(grey, decoded, false), 1203);
+    EXPECT_LE(squared_error(grey, decoded, false), 209);
     encode_and_decode(TextureFormat::Dxt1, gradient, decoded);
     EXPECT_LE(squared_error(gradient, decoded, false), 2528);
 }

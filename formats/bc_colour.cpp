@@ -4,10 +4,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "formats/bc_arithmetic.h"
+#include "formats/bc_cluster.h"
 
 namespace {
+
+// The squared RGB error of a tile (over its 16 texels and three channels) above which the
+// split search runs: about 3.5 levels a channel and texel. On neverball's textures the
+// search there gains 0.19 dB for a sixth of the encode's time; from 300 on it gains 0.05 dB
+// more at a third.
+constexpr int kSplitTile = 600;
+
+// How far from the tile's own split the search goes, in texels at each of its three places:
+// nearer costs quality, farther time.
+constexpr int kSplitReach = 2;
 
 // stb_dxt's endpoints, the first above the second (equal ones parted by one step).
 std::pair<std::uint32_t, std::uint32_t> stb_endpoints(const Tile& texels) {
@@ -31,6 +43,13 @@ std::pair<std::uint32_t, std::uint32_t> stb_endpoints(const Tile& texels) {
 ColourBlock encode_colours(const Tile& texels, bool three_allowed) {
     const auto [first, second] = stb_endpoints(texels);
     ColourBlock best = refit(texels, nearest_fit(texels, first, second, 4, 0), 4, 0);
+    if (best.error > kSplitTile) {
+        ColourBlock split = best;
+        split.indices = best_split(texels, best.indices, kSplitReach);
+        split.error = std::numeric_limits<int>::max();  // its endpoints are yet to be made
+        const ColourBlock made = refit(texels, split, 4, 0);
+        if (made.error < best.error) best = made;
+    }
     if (three_allowed && best.error > 0) {
         // The same endpoints the other way round: three colours, whose midpoint fits some
         // tiles better than the two thirds; refitted where it is already better.
