@@ -13,8 +13,8 @@ namespace {
 
 // The squared RGB error of a tile (over its 16 texels and three channels) above which the
 // split search runs: about 3.5 levels a channel and texel. On neverball's textures the
-// search there gains 0.19 dB for a sixth of the encode's time; from 300 on it gains 0.05 dB
-// more at a third.
+// search there raises DXT1's median PSNR by 0.1 dB for a sixth of the encode's time; from
+// 300 on it would cost a third, below 20 megapixels a second.
 constexpr int kSplitTile = 600;
 
 // How far from the tile's own split the search goes, in texels at each of its three places:
