@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "formats/texture_formats.h"
+#include "front/advice_messages.h"
 #include "front/format_messages.h"
 #include "table/keyword_list.h"
-#include "front/advice_messages.h"
 #include "table/texture_table.h"
 
 namespace {
