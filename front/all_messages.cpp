@@ -19,6 +19,10 @@ void print_skipped_partly_patched(std::ostream& out, const std::string& image,
                         "is mended");
 }
 
+void print_no_table(std::ostream& out, const TableFault& fault) {
+    print_table_fault(out, fault, "", "");  // a single run's message, with no names to show
+}
+
 void print_line_fault(std::ostream& out, std::size_t line, const TableFault& fault,
                       const std::string& igb) {
     for (const std::string& cause : table_fault_causes(fault, igb)) {

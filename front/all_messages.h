@@ -17,6 +17,8 @@ void print_skipped_missing(std::ostream& out, const std::string& image);
 // A line after its IGB file was left partly patched: it is not tried.
 void print_skipped_partly_patched(std::ostream& out, const std::string& image,
                                   const std::string& igb);
+// Texmonger.cfg missing or unreadable: a single run's message, with empty names.
+void print_no_table(std::ostream& out, const TableFault& fault);
 // A line that Texmonger.cfg gets wrong, with its causes.
 void print_line_fault(std::ostream& out, std::size_t line, const TableFault& fault,
                       const std::string& igb);

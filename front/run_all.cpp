@@ -58,8 +58,8 @@ int run_all_lines(RunMode mode, const RunConsole& console) {
     std::ostream& out = console.out;
     TextureTable table = open_texture_table();
     if (table_access(table) != CfgAccess::Read) {
-        ParsedEntry missing = load_texture_entry(table, "");  // the lookup's own message
-        if (missing.fault) print_table_fault(out, *missing.fault, "", "");
+        const ParsedEntry missing = load_texture_entry(table, "");
+        if (missing.fault) print_no_table(out, *missing.fault);
         finish_run(console, false);
         return 1;
     }
@@ -69,6 +69,7 @@ int run_all_lines(RunMode mode, const RunConsole& console) {
     hold_interrupts();
     AllCounts counts;
     for (TableLine line; read_entry_line(table, line);) {
+        if (line.blank) continue;
         if (line.parsed.fault) {
             print_line_fault(out, line.number, *line.parsed.fault, line.igb);
             ++counts.textures;

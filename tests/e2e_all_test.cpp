@@ -38,7 +38,8 @@ protected:
               "a.igb dxt1 8 8 100 4 4 132 2 2 140 1 1 148 . skin.dds\r\n"
               "b.igb ps2 32 32 0 1024 . grey.png\r\n"
               "a.igb ragb 4 4 500 . paint.bmp\r\n"
-              "b.igb dxt5 4 4 2048 .\r\n");
+              "b.igb dxt5 4 4 2048 .\r\n"
+              "\r\n");  // an empty line: no texture, and no fault
         write("88dxt1.dds", test_images::header_for_line("dxt1 8 8 100 ."));
         write("44.bmp", test_images::header_for_line("ragb 4 4 500 ."));
     }
@@ -150,11 +151,27 @@ TEST_F(All, CompilesEveryImageThatIsThereAndWritesOnlyWhatChanged) {
     }
 }
 
+// A line that cannot be read is reported with its number and cause, counts as failed, and
+// the lines after it are still done.
+TEST_F(All, AFaultyLineFailsAloneWithItsNumber) {
+    write("Texmonger.cfg", "a.igb dxt7 8 8 100 . bad.dds\na.igb ragb 4 4 500 . paint.bmp\n");
+    const ToolRun run = texmonger({"-xdds", "--all"});
+    EXPECT_EQ(run.out,
+              "Line 1 of Texmonger.cfg: The line for a.igb has dxt7 where dxt1, dxt3, dxt5, ps2, "
+              "ragb, bgra or bgr belongs (lower or upper case)\n" +
+                  decompiled("a.igb", "paint.bmp") + "\nDecompiled 1 of 2 textures, 1 failed\n\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(path("bad.dds")));
+}
+
 // Without Texmonger.cfg, --all says so, as a single run does, and ends with status 1.
 TEST_F(All, WithoutTheCfgSaysSo) {
     std::filesystem::remove(path("Texmonger.cfg"));
     const ToolRun run = texmonger({"--all"});
-    EXPECT_NE(run.out.find("Texmonger.cfg"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out,
+              "\nTexmonger.cfg not configured properly \nCould not find the cfg file \n"
+              "igb_name =  dds_name = \nThere is no Texmonger.cfg in " +
+                  folder_as_seen(folder_) + "\n");
     EXPECT_EQ(run.status, 1);
 }
 
