@@ -124,7 +124,7 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
     const RunMode mode = run_mode_of(run.mode_switch);
     const RunReport report = prepare_report(mode, run.igb, run.image);
     const TransferOutcome outcome = transfer(parsed.entry, mode, run);
-    print_warnings(console.out, report, outcome);
+    print_warnings(console.out, report, outcome.warnings);
     if (outcome.fault) {
         print_transfer_fault(console.out, *outcome.fault);
     } else {

@@ -11,8 +11,8 @@
 // the run's first write, so that once the last byte is on the disk nothing is allocated
 // and the run cannot stop between the last write and "Compiled" or "Decompiled".
 struct RunReport {
-    std::string palette_alpha;      // a ps2 palette whose alpha values went
-    std::string shortfall_start;    // "Warning: IMAGE has "
+    std::string palette_alpha;    // a ps2 palette whose alpha values went
+    std::string shortfall_start;  // "Warning: IMAGE has "
     // The words after each number, for a count of 1 and for any other: " colour that IGB's
     // palette cannot hold; " and " texel took the nearest palette colour".
     std::string shortfall_middle[2];
@@ -25,7 +25,7 @@ struct RunReport {
 [[nodiscard]] RunReport prepare_report(RunMode mode, const std::string& igb,
                                        const std::string& image);
 
-// The warnings that the outcome calls for, each after an empty line.
-void print_warnings(std::ostream& out, const RunReport& report, const TransferOutcome& outcome);
+// The warnings that the route found, each after an empty line.
+void print_warnings(std::ostream& out, const RunReport& report, const RouteWarnings& warnings);
 // The final report: an empty line, the report's line, an empty line.
 void print_final_report(std::ostream& out, const RunReport& report);
