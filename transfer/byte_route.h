@@ -16,7 +16,8 @@ public:
                                                       RouteWarnings& warnings);
     explicit ByteRoute(OwnCheck own_check = nullptr) : own_check_(own_check) {}
 
-    [[nodiscard]] ImageType written_type(const TransferPlan& plan) const override;
+    [[nodiscard]] std::optional<TransferFault> check_replaced(
+        const TransferPlan& plan) const override;
     [[nodiscard]] std::optional<TransferFault> read_header(const TransferPlan& plan,
                                                            CheckedTransfer& checked) override;
     void list_copies(const TransferPlan& plan, CheckedTransfer& checked) override;

@@ -13,9 +13,9 @@
 // bytes (Compile). The byte routes (byte_route.h) copy DDS and BMP files' bytes; the PNG
 // routes (png.h) decode and encode pictures.
 //
-// The engine first locks the IGB file (Compile), refuses a guarded file or one of another
-// type than written_type (Decompile), and opens the IGB file (Decompile) or the image
-// (Compile). Then, each step only when the one before found no fault:
+// The engine first locks the IGB file (Compile) and refuses an image that is one of the
+// guarded files. Then, each step only when the one before found no fault, and the engine's
+// opening of the IGB file (Decompile) or the image (Compile) between 0 and 1:
 class ImageRoute {
 public:
     ImageRoute() = default;
@@ -23,8 +23,10 @@ public:
     ImageRoute(const ImageRoute&) = delete;
     ImageRoute& operator=(const ImageRoute&) = delete;
 
-    // What a Decompile writes, so that it replaces only a file of that type.
-    [[nodiscard]] virtual ImageType written_type(const TransferPlan& plan) const = 0;
+    // 0. Decompile: whether the file that the new image would replace may be replaced
+    //    (check_image_type, with the type that the route writes).
+    [[nodiscard]] virtual std::optional<TransferFault> check_replaced(
+        const TransferPlan& plan) const = 0;
     // 1. Reads what the route must know before the copies: the header of the template
     //    (Decompile) or the image (Compile), checked against the line, and where the image's
     //    data starts.

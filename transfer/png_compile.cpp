@@ -141,8 +141,8 @@ std::optional<TransferFault> read_picture(const TransferPlan& plan, CheckedTrans
 class PngCompileRoute final : public ImageRoute {
 public:
     explicit PngCompileRoute(const TextureEntry& entry) : entry_(entry) {}
-    [[nodiscard]] ImageType written_type(const TransferPlan&) const override {
-        return ImageType::Png;
+    [[nodiscard]] std::optional<TransferFault> check_replaced(const TransferPlan&) const override {
+        return std::nullopt;  // a Compile replaces no image
     }
     [[nodiscard]] std::optional<TransferFault> read_header(const TransferPlan&,
                                                            CheckedTransfer&) override {

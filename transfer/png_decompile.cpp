@@ -56,8 +56,9 @@ bool fits_a_png(const TextureEntry& entry) {
 class PngDecompileRoute final : public ImageRoute {
 public:
     explicit PngDecompileRoute(const TextureEntry& entry) : entry_(entry) {}
-    [[nodiscard]] ImageType written_type(const TransferPlan&) const override {
-        return ImageType::Png;
+    [[nodiscard]] std::optional<TransferFault> check_replaced(
+        const TransferPlan& plan) const override {
+        return check_image_type(plan, ImageType::Png);
     }
     [[nodiscard]] std::optional<TransferFault> read_header(const TransferPlan&,
                                                            CheckedTransfer&) override {

@@ -1,7 +1,6 @@
 #include "transfer/run_transfer.h"
 
 #include "platform/paths.h"
-#include "transfer/image_type_check.h"
 #include "transfer/patch_igb.h"
 #include "transfer/wait_for_file.h"
 #include "transfer/write_image.h"
@@ -16,8 +15,7 @@ std::optional<TransferFault> check_guarded(const TransferPlan& plan, const Image
             return fault;
         }
     }
-    return plan.mode == RunMode::Decompile ? check_image_type(plan, route.written_type(plan))
-                                           : std::nullopt;
+    return plan.mode == RunMode::Decompile ? route.check_replaced(plan) : std::nullopt;
 }
 
 // The file that the copies read from first: the IGB file (Decompile) or the image (Compile).
