@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -12,7 +13,8 @@ namespace {
 using Texel = std::array<int, 4>;
 
 Texel texel_of(const Tile& tile, int i) {
-    return {tile[4 * i], tile[4 * i + 1], tile[4 * i + 2], tile[4 * i + 3]};
+    const unsigned char* texel = tile + static_cast<std::ptrdiff_t>(4) * i;
+    return {texel[0], texel[1], texel[2], texel[3]};
 }
 
 // Four colours in a row, then the row reversed, then all the first, then all the last:
@@ -125,10 +127,11 @@ struct EncodeCase {
 };
 
 void fill(Tile& tile, int i, int r, int g, int b, int a) {
-    tile[4 * i] = static_cast<unsigned char>(r);
-    tile[4 * i + 1] = static_cast<unsigned char>(g);
-    tile[4 * i + 2] = static_cast<unsigned char>(b);
-    tile[4 * i + 3] = static_cast<unsigned char>(a);
+    unsigned char* texel = tile + static_cast<std::ptrdiff_t>(4) * i;
+    texel[0] = static_cast<unsigned char>(r);
+    texel[1] = static_cast<unsigned char>(g);
+    texel[2] = static_cast<unsigned char>(b);
+    texel[3] = static_cast<unsigned char>(a);
 }
 
 std::vector<EncodeCase> encode_cases() {
