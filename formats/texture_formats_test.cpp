@@ -9,10 +9,8 @@ namespace {
 TEST(TemplateName, UsesTheFieldTextsAndTheFormatsSuffix) {
     using F = TextureFormat;
     const std::tuple<F, const char*, const char*> cases[] = {
-        {F::Dxt1, "256 256 0 .", "256256dxt1.dds"},
-        {F::Dxt3, "+256 256 0 .", "+256256dxt3.dds"},
-        {F::Dxt5, "512 256 0 .", "512256dxt5.dds"},
-        {F::Ragb, "+256 128 0 .", "+256128.bmp"},
+        {F::Dxt1, "256 256 0 .", "256256dxt1.dds"}, {F::Dxt3, "+256 256 0 .", "+256256dxt3.dds"},
+        {F::Dxt5, "512 256 0 .", "512256dxt5.dds"}, {F::Ragb, "+256 128 0 .", "+256128.bmp"},
         {F::Bgra, "+256 128 0 .", "+256128.bmp"},  // the same BMP as ragb
         {F::Bgr, "64 32 0 .", "6432bgr.bmp"},
     };

@@ -86,8 +86,8 @@ int check_alone(const CheckedLine& line, std::ostream& out) {
         if (!sized || !range.decompiled || range.to <= size) continue;
         print_check_finding(out, line.number,
                             range.what + (range.what == "the texels" ? " end" : " ends") +
-                                " at byte " + std::to_string(range.to - 1) +
-                                ", but " + line.igb + " holds " + std::to_string(size) + " bytes");
+                                " at byte " + std::to_string(range.to - 1) + ", but " + line.igb +
+                                " holds " + std::to_string(size) + " bytes");
         ++problems;
     }
     return problems;
