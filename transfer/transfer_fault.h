@@ -75,6 +75,8 @@ struct RouteWarnings {
 struct TransferOutcome {
     std::optional<TransferFault> fault;
     RouteWarnings warnings;  // the route's, as it found them
+    // A Compile whose every byte the IGB file already held: nothing was written.
+    bool unchanged = false;
     // Windows: the replaced image's old copy, which could not be deleted; empty otherwise.
     std::string kept_backup;
 };
