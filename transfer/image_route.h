@@ -9,9 +9,9 @@
 
 // How a run's image is read, checked and made: the part of a transfer that knows an image
 // format. The engine (run_transfer.h) calls the same steps, in the same order, for every
-// route; run_flow chooses the route once, from the image's name (Decompile) or its first
-// bytes (Compile). The byte routes (byte_route.h) copy DDS and BMP files' bytes; the PNG
-// routes (png.h) decode and encode pictures.
+// route; front/ chooses the route once per texture (transfer_texture), from the image's
+// name (Decompile) or its first bytes (Compile). The byte routes (byte_route.h) copy DDS and BMP
+// files' bytes; the PNG routes (png.h) decode and encode pictures.
 //
 // The engine first locks the IGB file (Compile) and refuses an image that is one of the
 // guarded files. Then, each step only when the one before found no fault, and the engine's
@@ -28,8 +28,8 @@ public:
     [[nodiscard]] virtual std::optional<TransferFault> check_replaced(
         const TransferPlan& plan) const = 0;
     // 1. Reads what the route must know before the copies: the header of the template
-    //    (Decompile) or the image (Compile), checked against the line, and where the image's
-    //    data starts.
+    //    (Decompile; the byte route opens it here) or the image (Compile), checked against
+    //    the line, and where the image's data starts.
     [[nodiscard]] virtual std::optional<TransferFault> read_header(const TransferPlan& plan,
                                                                    CheckedTransfer& checked) = 0;
     // 2. Lists the copies; the engine then checks that every source holds what they read,
