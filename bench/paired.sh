@@ -5,8 +5,10 @@
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # paired NAME TARGET -- TOOL-COMMAND -- PEER-COMMAND
-# Files named in $fresh are removed before each timed command, so both write new files.
+# Files named in $fresh are removed before each timed command, so both write new files;
+# $before, when set, is run (untimed) before each timed command too.
 fresh=""
+before=""
 paired() {
     local name=$1 target=$2
     shift 2
@@ -18,10 +20,12 @@ paired() {
     local ratios=() tool_times=() peer_times=() r t0 t1 t2 t3
     for ((r = 0; r < rounds; r++)); do
         [ -z "$fresh" ] || rm -f $fresh
+        [ -z "$before" ] || eval "$before"
         t0=${EPOCHREALTIME/./}  # microseconds, read without starting a subshell
         "${tool_cmd[@]}" >/dev/null
         t1=${EPOCHREALTIME/./}
         [ -z "$fresh" ] || rm -f $fresh
+        [ -z "$before" ] || eval "$before"
         t2=${EPOCHREALTIME/./}
         "${peer_cmd[@]}" >/dev/null 2>&1
         t3=${EPOCHREALTIME/./}

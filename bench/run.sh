@@ -68,7 +68,10 @@ paired "DXT5 Decompile 64 MiB over an existing image" - \
     -- "$tool" -xdds dxt5.igb out.dds \
     -- dd if=big.igb of=peer.dds bs=1M iflag=skip_bytes,count_bytes skip=4096 count=$((64 * mib)) conv=fsync
 # A Compile writes and flushes the bytes it overwrites to its undo file first, so its limits
-# allow for that second write.
+# allow for that second write. A Compile that would change nothing writes nothing, so the
+# first 4 KiB of each texture are made new before every timed command, which both rewrite.
+before="head -c 4096 /dev/urandom | dd of=big.igb bs=4096 seek=1 conv=notrunc status=none
+    head -c 4096 /dev/urandom | dd of=small.igb bs=4096 seek=1 conv=notrunc status=none"
 paired "ARGB Compile 256 MiB vs dd conv=swab,notrunc,fsync" 2.1 \
     -- "$tool" argb.igb big.bmp \
     -- dd if=big.bmp of=big.igb bs=1M iflag=skip_bytes,count_bytes skip=$bmp_start count=$((256 * mib)) oflag=seek_bytes seek=4096 conv=swab,notrunc,fsync
@@ -81,6 +84,7 @@ paired "DXT1 Compile 8192 chain vs one dd" 2.1 \
 paired "1 MiB Compile vs dd conv=notrunc,fsync" 2.1 \
     -- "$tool" small.igb small.dds \
     -- dd if=small.dds of=small.igb bs=1M iflag=skip_bytes skip=128 oflag=seek_bytes seek=4096 conv=notrunc,fsync
+before=""
 
 # The cfg lookup: the last of 100,000 lines, then a tiny Decompile into /dev/null, so that
 # what is timed is the lookup and not the flushes of a Compile and its undo file.

@@ -91,7 +91,8 @@ check "the IGB file's full path is over 300 characters (${#long_igb})" [ "${#lon
 out=$(wine "$windows/Texmonger.exe" -xdds "$long_igb" "$long_image" </dev/null | tr -d '\r')
 check "decompile with long paths" [ "$out" = $'\nDecompiled '"$long_igb to $long_image" ]
 out=$(wine "$windows/Texmonger.exe" "$long_igb" "$long_image" </dev/null | tr -d '\r')
-check "compile with long paths" [ "$out" = $'\nCompiled '"$long_igb with $long_image" ]
+# The image is untouched, so the Compile finds every byte there already.
+check "compile with long paths" [ "$out" = $'\n'"$long_igb already holds $long_image" ]
 check "the round trip left the IGB file as it was" cmp -s "$deep/hero.igb" a.igb
 
 finish_checks
