@@ -171,7 +171,7 @@ void encode_explicit_alpha(const Tile& texels, unsigned char* block) {
 
 }  // namespace
 
-std::size_t dxt_block_bytes(TextureFormat format) { return format == TextureFormat::Dxt1 ? 8 : 16; }
+std::size_t dxt_block_bytes(TextureFormat format) { return traits_of(format).block_bytes; }
 
 void decode_dxt_block(TextureFormat format, const unsigned char* block, Tile& texels) {
     if (format == TextureFormat::Dxt1) {
@@ -200,10 +200,15 @@ void encode_dxt_block(TextureFormat format, const Tile& texels, unsigned char* b
             stb_compress_dxt_block(block + 8, texels, 0, STB_DXT_HIGHQUAL);
             refine_colour_block(texels, block + 8);
             return;
-        default:
+        case TextureFormat::Dxt5:
             encode_alpha_block(texels, block);
             stb_compress_dxt_block(block + 8, texels, 0, STB_DXT_HIGHQUAL);
             refine_colour_block(texels, block + 8);
             return;
+        case TextureFormat::Ps2:
+        case TextureFormat::Ragb:
+        case TextureFormat::Bgra:
+        case TextureFormat::Bgr:
+            return;  // no blocks: their rows' block_bytes is 0
     }
 }

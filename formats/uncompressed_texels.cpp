@@ -22,9 +22,9 @@ void for_each_texel(const TexelLayout& layout, std::uint32_t width, std::uint32_
 }  // namespace
 
 TexelLayout texel_layout(TextureFormat format) {
-    if (format == TextureFormat::Ragb) return {4, 3, 0, 1, 2};
-    if (format == TextureFormat::Bgr) return {3, 2, 1, 0, kNoAlpha};
-    return {4, 2, 1, 0, 3};
+    const FormatTraits& kind = traits_of(format);
+    const TexelChannels& at = kind.channels;
+    return {kind.texel_bytes, at.red, at.green, at.blue, at.alpha};
 }
 
 RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width, std::uint32_t height,

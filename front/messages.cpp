@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "formats/texture_formats.h"
+#include "front/advice_messages.h"
 #include "front/format_messages.h"
 #include "table/keyword_list.h"
-#include "front/advice_messages.h"
 #include "table/texture_table.h"
 
 namespace {
@@ -90,7 +90,7 @@ std::string shape_text(const TableFault& fault, const std::string& igb) {
         case EntryShape::RagbFields:
             return line + " needs three fields: texture_width texture_height texture_offset";
         case EntryShape::LevelTooLarge: {
-            const bool levels = lists_mipmaps(fault.format);
+            const bool levels = traits_of(fault.format).has_levels;
             return line + " gives " +
                    (levels ? "mipmap level " + std::to_string(fault.level) + " " : "") +
                    "the size " + std::to_string(fault.width) + " x " +

@@ -48,20 +48,17 @@ TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValue
                          : compile_png(entry, run.igb, run.image);
     }
     if (unreadable.fault) return unreadable;
-    switch (entry.format) {
-        case TextureFormat::Ps2:
+    switch (traits_of(entry.format).moves) {
+        case BlockMover::Ps2:
             return decompile ? decompile_ps2(entry, run.igb, run.image)
                              : compile_ps2(entry, run.igb, run.image);
-        case TextureFormat::Bgr:
+        case BlockMover::Bgr:
             return decompile ? decompile_bgr(entry, run.igb, run.image)
                              : compile_bgr(entry, run.igb, run.image);
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
+        case BlockMover::Argb:
             return decompile ? decompile_argb(entry, run.igb, run.image)
                              : compile_argb(entry, run.igb, run.image);
-        case TextureFormat::Dxt1:
-        case TextureFormat::Dxt3:
-        case TextureFormat::Dxt5:
+        case BlockMover::Dxt:
             break;
     }
     return decompile ? decompile_dxt(entry, run.igb, run.image)

@@ -93,28 +93,9 @@ bool append_text(TableReader& table, const char* begin, const char* end) {
     return true;
 }
 
-struct KnownKeyword {
-    const char* lower;
-    const char* upper;
-    TextureFormat format;
-};
-
-// In the order the keywords are compared.
-constexpr KnownKeyword kKeywords[] = {
-    {"dxt1", "DXT1", TextureFormat::Dxt1}, {"dxt3", "DXT3", TextureFormat::Dxt3},
-    {"ps2", "PS2", TextureFormat::Ps2},    {"dxt5", "DXT5", TextureFormat::Dxt5},
-    {"ragb", "RAGB", TextureFormat::Ragb}, {"bgra", "BGRA", TextureFormat::Bgra},
-    {"bgr", "BGR", TextureFormat::Bgr},
-};
-
 }  // namespace
 
-std::string_view format_keyword(TextureFormat format) {
-    for (const KnownKeyword& keyword : kKeywords) {
-        if (keyword.format == format) return keyword.lower;
-    }
-    return "";
-}
+std::string_view format_keyword(TextureFormat format) { return traits_of(format).keyword; }
 
 CfgAccess table_access(const TextureTable& table) {
     return table.reader ? table.reader->access : CfgAccess::Missing;
@@ -239,8 +220,9 @@ KeywordRead read_format_keyword(std::string_view rest) {
     const std::size_t space = rest.find(' ');
     const std::string_view keyword = rest.substr(0, space);
     read.fields = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-    for (const KnownKeyword& known : kKeywords) {
-        if (keyword == known.lower || keyword == known.upper) {
+    // In code order, which is the order the keywords are compared in.
+    for (const FormatTraits& known : all_kinds()) {
+        if (keyword == known.keyword || keyword == known.upper_keyword) {
             read.format = known.format;
             if (space != std::string_view::npos) return read;
             read.fault = table_fault(TableFaultKind::Keyword);
@@ -306,7 +288,7 @@ ParsedEntry parse_texture_line(std::string_view rest) {
         return parsed;
     }
     parsed.image_name = std::string(take_image_name(fields));
-    if (keyword.format == TextureFormat::Ps2) {
+    if (traits_of(keyword.format).fields == FieldList::Ps2) {
         parsed.entry = parse_ps2_fields(fields, &parsed.fault);
         if (parsed.fault) {
             return parsed;

@@ -33,7 +33,7 @@ struct CheckedLine {
 // Compile writes all of them, a Decompile reads a dxt line's level 0 (its whole chain when
 // it lists one), or all of the others.
 std::vector<LineRange> ranges_of(const TextureEntry& entry) {
-    const bool dxt = lists_mipmaps(entry.format);
+    const bool dxt = traits_of(entry.format).has_levels;
     const std::vector<TextureBlock> blocks = texture_blocks(entry);
     const bool whole_chain = dxt && lists_whole_chain(entry);  // decompiled whole
     std::vector<LineRange> ranges;
@@ -86,8 +86,8 @@ int check_alone(const CheckedLine& line, std::ostream& out) {
         if (!sized || !range.decompiled || range.to <= size) continue;
         print_check_finding(out, line.number,
                             range.what + (range.what == "the texels" ? " end" : " ends") +
-                                " at byte " + std::to_string(range.to - 1) +
-                                ", but " + line.igb + " holds " + std::to_string(size) + " bytes");
+                                " at byte " + std::to_string(range.to - 1) + ", but " + line.igb +
+                                " holds " + std::to_string(size) + " bytes");
         ++problems;
     }
     return problems;

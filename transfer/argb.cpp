@@ -33,9 +33,11 @@ std::optional<TransferFault> check_alpha_present(const TransferPlan& plan,
 std::string bmp_template_name(const TextureEntry& entry) { return template_name(entry); }
 
 std::vector<TextureBlock> argb_blocks(const TextureEntry& entry) {
-    // ragb texels are G, B, A, R in the IGB file; bgra texels are the BMP's own B, G, R, A.
-    const TexelOrder order =
-        entry.format == TextureFormat::Ragb ? TexelOrder::Swapped : TexelOrder::Kept;
+    // A texel stored as the BMP's own B, G, R (then A) is copied as it is; ragb's is swapped.
+    const TexelChannels& at = traits_of(entry.format).channels;
+    const bool as_bmp =
+        at.blue == 0 && at.green == 1 && at.red == 2 && (at.alpha == 3 || at.alpha == -1);
+    const TexelOrder order = as_bmp ? TexelOrder::Kept : TexelOrder::Swapped;
     return {
         {entry.offsets[0], 0, level_bytes(entry.format, entry.widths[0], entry.heights[0]), order}};
 }

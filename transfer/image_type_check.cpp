@@ -29,7 +29,7 @@ const char* type_text(FileType type) {
 
 FileType written_type(const TransferPlan& plan) {
     if (plan.made_by_format) return FileType::Png;
-    return exchanged_as_bmp(plan.expected.format) ? FileType::Bmp : FileType::Dds;
+    return traits_of(plan.expected.format).image == ImageKind::Bmp ? FileType::Bmp : FileType::Dds;
 }
 
 // The type that the name's extension says, in any case; Other for every other name.

@@ -159,16 +159,14 @@ TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
     }
     Writes writes;
     bool read = false;
-    switch (entry.format) {
-        case TextureFormat::Ps2:
+    switch (traits_of(entry.format).codec) {
+        case PictureCodec::Palettized:
             read = compile_ps2_texels(entry, picture, current, writes, outcome);
             break;
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
-        case TextureFormat::Bgr:
+        case PictureCodec::Uncompressed:
             read = compile_uncompressed_texels(entry, picture, current, writes, outcome);
             break;
-        default:
+        case PictureCodec::Blocks:
             read = compile_dxt_levels(entry, picture, current, writes);
             break;
     }
