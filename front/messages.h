@@ -36,6 +36,7 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault);
 void print_backup_kept(std::ostream& out, const std::string& image, const std::string& backup);
 // While another program holds a file of the run.
 void print_waiting(std::ostream& out, const std::string& name);
-// A run that an unexpected error (such as memory running out) stopped. Written through C's
-// stdio without allocating, since std::cout itself may be what could not be set up.
+// A run that an unexpected error (such as memory running out) stopped. Written through
+// std::cout, as every other text, without allocating; through C's stdio when std::cout
+// cannot take it (it ran out of memory before it had a buffer).
 void print_stopped(const char* what);

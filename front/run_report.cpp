@@ -12,7 +12,8 @@ RunReport prepare_report(RunMode mode, const std::string& igb, const std::string
         const char* s = one ? "" : "s";
         report.shortfall_middle[one ? 0 : 1] =
             std::string(" colour") + s + " that " + igb + "'s palette cannot hold; ";
-        report.shortfall_end[one ? 0 : 1] = std::string(" texel") + s + " took the nearest palette colour";
+        report.shortfall_end[one ? 0 : 1] =
+            std::string(" texel") + s + " took the nearest palette colour";
     }
     report.transparent_black = "Warning: every transparent texel of " + image + " is black, but " +
                                igb + "'s were not; an image editor may have dropped their colours";

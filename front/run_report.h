@@ -11,8 +11,8 @@
 // the run's first write, so that once the last byte is on the disk nothing is allocated
 // and the run cannot stop between the last write and "Compiled" or "Decompiled".
 struct RunReport {
-    std::string palette_alpha;      // a ps2 palette whose alpha values went
-    std::string shortfall_start;    // "Warning: IMAGE has "
+    std::string palette_alpha;    // a ps2 palette whose alpha values went
+    std::string shortfall_start;  // "Warning: IMAGE has "
     // The words after each number, for a count of 1 and for any other: " colour that IGB's
     // palette cannot hold; " and " texel took the nearest palette colour".
     std::string shortfall_middle[2];

@@ -30,8 +30,6 @@ std::optional<TransferFault> check_alpha_present(const TransferPlan& plan,
 
 }  // namespace
 
-std::string bmp_template_name(const TextureEntry& entry) { return template_name(entry); }
-
 std::vector<TextureBlock> argb_blocks(const TextureEntry& entry) {
     // A texel stored as the BMP's own B, G, R (then A) is copied as it is; ragb's is swapped.
     const TexelChannels& at = traits_of(entry.format).channels;
@@ -44,7 +42,7 @@ std::vector<TextureBlock> argb_blocks(const TextureEntry& entry) {
 
 TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
                                const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry), expectation_of(entry));
+    TransferPlan plan = decompile_plan(igb, image, template_name(entry), expectation_of(entry));
     plan.blocks = argb_blocks(entry);
     return run_transfer(plan);
 }

@@ -12,9 +12,6 @@
 // a file that is not a BMP is refused. Rows are never flipped. A ragb line's texel bytes are
 // swapped on the way; a bgra line's move as they are.
 
-// The template name: width text + height text + ".bmp".
-[[nodiscard]] std::string bmp_template_name(const TextureEntry& entry);
-
 // The one block of the texture: every texel, a ragb line's bytes swapped on the way. A bgr
 // line's texels lie in the IGB file as one block too, which the PNG route and --check take.
 [[nodiscard]] std::vector<TextureBlock> argb_blocks(const TextureEntry& entry);

@@ -11,11 +11,6 @@
 // each right after the one before. The header is 128 bytes (the "DDS " signature and the
 // 124-byte header), or 148 with the DX10 extension, and is checked against the line.
 
-// The template name: first width text + first height text + "dxt1.dds", "dxt3.dds" or
-// "dxt5.dds". The fields 512 and 256 of a DXT5 line give "512256dxt5.dds".
-// Level sizes and places in the DDS file's chain are formats/dxt_levels.h's.
-[[nodiscard]] std::string dxt_template_name(const TextureEntry& entry);
-
 // The blocks of the texture: level 0 for a Decompile; for a Compile every listed level, each
 // from its place in the DDS file's chain.
 [[nodiscard]] std::vector<TextureBlock> dxt_blocks(const TextureEntry& entry, RunMode mode);

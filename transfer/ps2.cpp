@@ -53,8 +53,6 @@ bool read_igb_palette(const TransferPlan& plan, std::array<unsigned char, kPalet
 
 }  // namespace
 
-std::string ps2_template_name(const TextureEntry& entry) { return template_name(entry); }
-
 std::vector<TextureBlock> ps2_blocks(const TextureEntry& entry) {
     // The palette goes first, so on Compile, where the two blocks overlap, the index bytes win.
     return {{entry.palette_offset, 0, kPaletteBytes},
@@ -80,7 +78,7 @@ bool palette_alpha_dropped(const TransferPlan& plan, CheckedTransfer& checked) {
 
 TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
                               const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, ps2_template_name(entry), expectation_of(entry));
+    TransferPlan plan = decompile_plan(igb, image, template_name(entry), expectation_of(entry));
     plan.blocks = ps2_blocks(entry);
     return run_transfer(plan);
 }

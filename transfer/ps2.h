@@ -12,9 +12,6 @@
 // is reordered, scaled or remapped.
 inline constexpr std::uint64_t kPaletteBytes = 1024;
 
-// The template name: width text + height text + ".dds", with no format word.
-[[nodiscard]] std::string ps2_template_name(const TextureEntry& entry);
-
 // An editor that opens a palettized DDS as an indexed image keeps no palette alpha, and
 // saves the colours it uses opaque: true when every entry that the image's indices use is
 // opaque, and some entry that the IGB file's old indices use is not. Unused padding
