@@ -23,14 +23,12 @@
 
 namespace {
 
-std::ostream* g_notices = nullptr;  // where a wait is announced: the run's console
-void announce_wait(const std::string& name) { print_waiting(*g_notices, name); }
-
 struct RunValues {
     std::string mode_switch;
     std::string igb;
     std::string image;
     bool interactive = false;
+    WaitNotice waiting;  // prints the notice on the run's console
 };
 
 // The end-of-run rule; the caller then returns.
@@ -44,25 +42,25 @@ TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValue
     const bool decompile = mode == RunMode::Decompile;
     TransferOutcome unreadable;
     if (decompile ? names_a_png(run.image) : holds_a_png(run.image, unreadable.fault)) {
-        return decompile ? decompile_png(entry, run.igb, run.image)
-                         : compile_png(entry, run.igb, run.image);
+        return decompile ? decompile_png(entry, run.igb, run.image, run.waiting)
+                         : compile_png(entry, run.igb, run.image, run.waiting);
     }
     if (unreadable.fault) return unreadable;
     switch (traits_of(entry.format).moves) {
         case BlockMover::Ps2:
-            return decompile ? decompile_ps2(entry, run.igb, run.image)
-                             : compile_ps2(entry, run.igb, run.image);
+            return decompile ? decompile_ps2(entry, run.igb, run.image, run.waiting)
+                             : compile_ps2(entry, run.igb, run.image, run.waiting);
         case BlockMover::Bgr:
-            return decompile ? decompile_bgr(entry, run.igb, run.image)
-                             : compile_bgr(entry, run.igb, run.image);
+            return decompile ? decompile_bgr(entry, run.igb, run.image, run.waiting)
+                             : compile_bgr(entry, run.igb, run.image, run.waiting);
         case BlockMover::Argb:
-            return decompile ? decompile_argb(entry, run.igb, run.image)
-                             : compile_argb(entry, run.igb, run.image);
+            return decompile ? decompile_argb(entry, run.igb, run.image, run.waiting)
+                             : compile_argb(entry, run.igb, run.image, run.waiting);
         case BlockMover::Dxt:
             break;
     }
-    return decompile ? decompile_dxt(entry, run.igb, run.image)
-                     : compile_dxt(entry, run.igb, run.image);
+    return decompile ? decompile_dxt(entry, run.igb, run.image, run.waiting)
+                     : compile_dxt(entry, run.igb, run.image, run.waiting);
 }
 
 }  // namespace
@@ -100,11 +98,10 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         run.image = arguments[count - 1];
     }
     const CfgPlace place = place_texture_table(table, run.igb, run.image);
-    g_notices = &console.out;
-    call_while_waiting(announce_wait);
+    run.waiting = [&console](const std::string& name) { print_waiting(console.out, name); };
     // Before anything else touches the IGB file: a stopped Compile's old bytes go back.
     std::optional<TransferFault> recovery_fault;
-    const Recovery recovery = recover_igb(run.igb, recovery_fault);
+    const Recovery recovery = recover_igb(run.igb, recovery_fault, run.waiting);
     if (!print_recovery(console.out, run.igb, recovery, recovery_fault)) {
         finish(console, run.interactive);
         return;

@@ -76,7 +76,7 @@ int check_alone(const CheckedLine& line, std::ostream& out) {
         return problems;
     }
     std::optional<TransferFault> fault;
-    const Recovery recovery = recover_igb(line.igb, fault);
+    const Recovery recovery = recover_igb(line.igb, fault, WaitNotice{});  // --check waits silently
     if (!print_recovery(out, line.igb, recovery, fault)) return problems + 1;
     FileStream igb = open_for_reading(line.igb);
     std::uint64_t size = 0;

@@ -41,15 +41,17 @@ std::vector<TextureBlock> argb_blocks(const TextureEntry& entry) {
 }
 
 TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
-                               const std::string& image) {
+                               const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = decompile_plan(igb, image, template_name(entry), expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = argb_blocks(entry);
     return run_transfer(plan);
 }
 
 TransferOutcome compile_argb(const TextureEntry& entry, const std::string& igb,
-                             const std::string& image) {
+                             const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = argb_blocks(entry);
     CheckedTransfer checked;
     TransferOutcome outcome;

@@ -36,8 +36,9 @@ bool lists_whole_chain(const TextureEntry& entry) {
 }
 
 TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
-                              const std::string& image) {
+                              const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = decompile_plan(igb, image, template_name(entry), expectation_of(entry));
+    plan.waiting = waiting;
     const bool chain = lists_whole_chain(entry);
     // A whole chain's levels lie in the image where a Compile takes them from.
     plan.blocks = dxt_blocks(entry, chain ? RunMode::Compile : RunMode::Decompile);
@@ -46,8 +47,9 @@ TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
 }
 
 TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image) {
+                            const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = dxt_blocks(entry, RunMode::Compile);
     plan.lists_mipmaps = plan.blocks.size() > 1;
     return run_transfer(plan);

@@ -6,6 +6,7 @@
 
 #include "table/texture_entry.h"
 #include "transfer/transfer_plan.h"
+#include "transfer/wait_notice.h"
 
 // A DDS file as these transfers see it: a header, then the mipmap levels largest first,
 // each right after the one before. The header is 128 bytes (the "DDS " signature and the
@@ -24,9 +25,9 @@
 // Writes level 0 out of the IGB file as a new DDS file behind the template's header; a line
 // that lists a whole chain gets every level, and a header that declares them.
 [[nodiscard]] TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
-                                            const std::string& image);
+                                            const std::string& image, const WaitNotice& waiting);
 
 // Writes every listed level of the DDS file over its place in the IGB file. A later level's
 // width says which level of the DDS file's chain it takes.
 [[nodiscard]] TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image);
+                                          const std::string& image, const WaitNotice& waiting);

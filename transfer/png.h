@@ -5,6 +5,7 @@
 
 #include "table/texture_entry.h"
 #include "transfer/transfer_plan.h"
+#include "transfer/wait_notice.h"
 
 // PNG pictures of every kind of texture. A Decompile writes level 0 as an 8-bit RGBA PNG; a
 // Compile turns a PNG back into the line's bytes, keeping what the picture leaves as it
@@ -19,10 +20,10 @@
 [[nodiscard]] bool holds_a_png(const std::string& image, std::optional<TransferFault>& unreadable);
 
 [[nodiscard]] TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
-                                            const std::string& image);
+                                            const std::string& image, const WaitNotice& waiting);
 
 // dxt: every listed level, each tile kept or encoded, the further levels resized from level
 // 0 (and kept whole when all of level 0 was). ps2: indices mapped onto the IGB file's
 // palette, which changes only where a colour needs an entry. ragb and bgra: exact.
 [[nodiscard]] TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image);
+                                          const std::string& image, const WaitNotice& waiting);

@@ -137,8 +137,9 @@ std::optional<TransferFault> read_picture(const TransferPlan& plan, CheckedTrans
 }  // namespace
 
 TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image) {
+                            const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
+    plan.waiting = waiting;
     plan.made_by_format = true;
     plan.blocks = texture_blocks(entry);  // for the IGB file's length, before any write
     TransferOutcome outcome;

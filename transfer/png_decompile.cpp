@@ -74,8 +74,9 @@ bool holds_a_png(const std::string& image, std::optional<TransferFault>& unreada
 }
 
 TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
-                              const std::string& image) {
+                              const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = decompile_plan(igb, image, "", expectation_of(entry));
+    plan.waiting = waiting;
     plan.made_by_format = true;
     plan.blocks = picture_blocks(entry);
     TransferOutcome outcome;

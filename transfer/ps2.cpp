@@ -77,15 +77,17 @@ bool palette_alpha_dropped(const TransferPlan& plan, CheckedTransfer& checked) {
 }
 
 TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
-                              const std::string& image) {
+                              const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = decompile_plan(igb, image, template_name(entry), expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = ps2_blocks(entry);
     return run_transfer(plan);
 }
 
 TransferOutcome compile_ps2(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image) {
+                            const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = ps2_blocks(entry);
     CheckedTransfer checked;
     TransferOutcome outcome;

@@ -6,6 +6,7 @@
 #include "table/texture_entry.h"
 #include "transfer/checked_transfer.h"
 #include "transfer/transfer_plan.h"
+#include "transfer/wait_notice.h"
 
 // A palettized DDS file: the 128-byte header, the 1024-byte palette (256 entries of four
 // bytes), then one index byte per texel. Palette and indices move byte for byte; nothing
@@ -23,9 +24,9 @@ inline constexpr std::uint64_t kPaletteBytes = 1024;
 
 // Writes the palette and the indices out of the IGB file as a new DDS file.
 [[nodiscard]] TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
-                                            const std::string& image);
+                                            const std::string& image, const WaitNotice& waiting);
 
 // Writes the DDS file's palette, then its indices, over their blocks in the IGB file. The
 // outcome notes an image palette that is all opaque where the IGB's was not.
 [[nodiscard]] TransferOutcome compile_ps2(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image);
+                                          const std::string& image, const WaitNotice& waiting);

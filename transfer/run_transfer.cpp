@@ -31,7 +31,7 @@ std::optional<TransferFault> open_source(const TransferPlan& plan, const std::st
                                          Source& source) {
     source.name = &name;
     if (std::optional<TransferFault> fault =
-            open_and_lock(name, open_for_reading, LockKind::Shared, source.stream)) {
+            open_and_lock(name, open_for_reading, LockKind::Shared, source.stream, plan.waiting)) {
         return fault;
     }
     const bool opened = !source.stream.failed;
@@ -64,8 +64,8 @@ std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer&
             return fault;
         }
     }
-    if (std::optional<TransferFault> fault =
-            open_and_lock(plan.igb, open_for_patching, LockKind::Exclusive, checked.patch_target)) {
+    if (std::optional<TransferFault> fault = open_and_lock(
+            plan.igb, open_for_patching, LockKind::Exclusive, checked.patch_target, plan.waiting)) {
         return fault;
     }
     if (checked.patch_target.failed) {
