@@ -10,19 +10,12 @@ namespace {
 
 using test_images::bmp;
 using test_images::dds;
-using test_images::put32;
 
-std::string with(std::string bytes, std::size_t at, std::uint32_t value) {
-    put32(bytes, at, value);
-    return bytes;
-}
+using test_images::with;
 
-// GIMP's mark of its own encodings, in the header's reserved fields.
+// A DDS file that GIMP marked as one of its own encodings.
 std::string gimp_marked(const char* code) {
-    std::string bytes = dds(0x4, "DXT5", 8, 8, 0, 128);
-    bytes.replace(32, 8, "GIMP-DDS");
-    bytes.replace(44, 4, code);
-    return bytes;
+    return test_images::gimp_marked(dds(0x4, "DXT5", 8, 8, 0, 128), code);
 }
 
 struct RefusalCase {
