@@ -13,14 +13,14 @@ using F = TextureFormat;
 // One block of the whole texture, and whether its texels are swapped on the way: only ragb's
 // G, B, A, R differ from the BMP's own B, G, R (A) order.
 TEST(ArgbBlocks, OneBlockOfTheTextureSwappedOnlyForRagb) {
-    struct Case {
+    struct Case {  // 8 x 4 texels of 4 or 3 bytes
         F format;
         std::uint64_t count;
         TexelOrder order;
     };
-    const Case cases[] = {{F::Ragb, 8 * 4 * 4, TexelOrder::Swapped},
-                          {F::Bgra, 8 * 4 * 4, TexelOrder::Kept},
-                          {F::Bgr, 8 * 4 * 3, TexelOrder::Kept}};
+    const Case cases[] = {{F::Ragb, 128, TexelOrder::Swapped},
+                          {F::Bgra, 128, TexelOrder::Kept},
+                          {F::Bgr, 96, TexelOrder::Kept}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.format));
         const std::vector<TextureBlock> blocks =
