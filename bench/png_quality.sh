@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Compile from PNG against other DXT encoders, on Debian's neverball-common textures (64 to
 # 1024 texels a side, installed here when missing): the median PSNR of each encoder's decode
-# against the picture, for DXT1 (opaque), DXT1 with cut-out alpha and DXT5; Texmonger's
-# level-0 encode speed; and a 1024 x 1024 DXT1 Compile with its full chain. ImageMagick
-# runs with cluster fit; GIMP's export is measured where GIMP is installed. Every decode is
-# Pillow's.
-# Usage: bench/png_quality.sh [path/to/Texmonger]
+# against the picture, for DXT1 (opaque), DXT1 with cut-out alpha and DXT5; each further
+# level of a DXT1 chain against Lanczos-3 in linear light (bench/png_levels.py); Texmonger's
+# level-0 encode speed; how many flat colours come out exact; and what a 1024 x 1024 DXT1
+# chain and a DXT5 level 0 cost against a DXT1 level 0. ImageMagick runs with cluster fit;
+# GIMP's export is measured where GIMP is installed. Every decode is Pillow's. A former
+# Texmonger, when given, is measured beside the current one.
+# Usage: bench/png_quality.sh [path/to/Texmonger] [path/to/former/Texmonger]
 set -euo pipefail
 root=$(realpath "$(dirname "$0")/..")
 tool=$(realpath "${1:-build/Texmonger}")
+former=""
+[ -z "${2:-}" ] || former=$(realpath "$2")
 python=/usr/bin/python3
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 missing=()
@@ -17,7 +21,7 @@ missing=()
 command -v convert >/dev/null || missing+=(imagemagick)
 [ "${#missing[@]}" -eq 0 ] || as_root apt-get install -y "${missing[@]}" >/dev/null
 cmake -S "$root" -B "$root/build-bench" -DTEXMONGER_BENCH=ON -DTEXMONGER_TESTS=OFF >/dev/null
-cmake --build "$root/build-bench" --target png_encode_speed >/dev/null
+cmake --build "$root/build-bench" --target png_encode_speed flat_colours >/dev/null
 speed=$root/build-bench/png_encode_speed
 work=$(mktemp -d "${TMPDIR:-/tmp}/texmonger-png-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -53,7 +57,9 @@ for path in sorted(glob.glob("/usr/share/games/neverball/**/*", recursive=True))
 PY
 
 # Texmonger: Compile each picture into an IGB file of zeros, then Decompile it to PNG.
-mkdir tm
+compile_all() {  # TEXMONGER FOLDER
+local tool=$1 folder=$2
+mkdir "$folder"
 for png in in/*.png; do
     name=$(basename "$png" .png)
     kind=${name#*-}
@@ -61,11 +67,14 @@ for png in in/*.png; do
     set -- $size
     format=dxt1 bytes=$(($1 * $2 / 2))
     [ "$kind" != dxt5 ] || format=dxt5 bytes=$(($1 * $2))
-    (cd tm && head -c "$bytes" /dev/zero >"$name.igb" &&
+    (cd "$folder" && head -c "$bytes" /dev/zero >"$name.igb" &&
         echo "$name.igb $format $1 $2 0 ." >Texmonger.cfg &&
         "$tool" "$name.igb" "../$png" </dev/null >/dev/null &&
         "$tool" -xdds "$name.igb" "$name.png" </dev/null >/dev/null)
 done
+}
+compile_all "$tool" tm
+[ -z "$former" ] || compile_all "$former" former
 # ImageMagick, cluster fit.
 mkdir im
 for png in in/*.png; do
@@ -101,8 +110,10 @@ def psnr(reference, decoded, channels):
     b = numpy.asarray(Image.open(decoded).convert("RGBA"), dtype=numpy.float64)[..., :channels]
     mse = ((a - b) ** 2).mean()
     return 99.0 if mse == 0 else 10 * numpy.log10(255.0 ** 2 / mse)
-encoders = [("Texmonger", "tm", ".png"), ("ImageMagick cluster fit", "im", ".dds"), ("GIMP 2.10", "gimp", ".dds")]
-print("%-22s %6s %12s %26s %12s" % ("median PSNR, dB", "files", "Texmonger", "ImageMagick cluster fit", "GIMP 2.10"))
+encoders = [("Texmonger", "tm", ".png"), ("ImageMagick cluster fit", "im", ".dds"),
+            ("GIMP 2.10", "gimp", ".dds"), ("former Texmonger", "former", ".png")]
+print("%-22s %6s %12s %26s %16s %18s" % ("median PSNR, dB", "files", "Texmonger",
+                                          "ImageMagick cluster fit", "GIMP 2.10", "former Texmonger"))
 for kind, label, channels in (("dxt1", "DXT1", 3), ("dxt1a", "DXT1 cut-out alpha", 4), ("dxt5", "DXT5", 4)):
     inputs = sorted(glob.glob("in/*-%s.png" % kind))
     medians = []
@@ -112,10 +123,12 @@ for kind, label, channels in (("dxt1", "DXT1", 3), ("dxt1a", "DXT1 cut-out alpha
         medians.append(statistics.median(values) if len(values) == len(inputs) else None)
     tm = medians[0]
     cells = ["%12.2f" % tm]
-    for m, width in zip(medians[1:], (26, 12)):
+    for m, width in zip(medians[1:], (26, 16, 18)):
         cells.append(("%*s" % (width, "%.2f (%+.2f)" % (m, tm - m))) if m is not None else "%*s" % (width, "-"))
     print("%-22s %6d %s" % (label, len(inputs), " ".join(cells)))
 PY
+"$python" "$root/bench/png_levels.py" in "$tool" $former
+"$root/build-bench/flat_colours"
 # The median of five runs, since a shared machine slows single runs now and then.
 rates=$(for run in 1 2 3 4 5; do "$speed" in/*-dxt1.png; done | sort -g | sed -n 3p)
 echo "Texmonger's level-0 DXT1 encode: $rates MP/s on one core, median of 5 (all $(ls in/*-dxt1.png | wc -l) opaque pictures)"
@@ -128,12 +141,26 @@ for level in 1024 512 256 128 64 32 16 8 4 2 1; do
     line="$line $level $level $offset"
     offset=$((offset + level * level / 2))
 done
-echo "$line ." >Texmonger.cfg
-times=()
-for round in 1 2 3 4 5; do
-    head -c "$offset" /dev/zero >big.igb
-    start=${EPOCHREALTIME/./}
-    "$tool" big.igb big.png </dev/null >/dev/null
-    times+=($(( ${EPOCHREALTIME/./} - start )))
-done
-printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR] = $1} END {printf "1024 x 1024 DXT1 Compile with its full chain: %.2f s (median of 5)\n", v[3] / 1e6}'
+{
+    echo "$line ."
+    echo "one.igb dxt1 1024 1024 0 ."
+    echo "five.igb dxt5 1024 1024 0 ."
+} >Texmonger.cfg
+# compile_seconds IGB BYTES: the median of five Compiles of big.png into a new IGB file.
+compile_seconds() {
+    local times=() round start
+    for round in 1 2 3 4 5; do
+        head -c "$2" /dev/zero >"$1"
+        start=${EPOCHREALTIME/./}
+        "$tool" "$1" big.png </dev/null >/dev/null
+        times+=($((${EPOCHREALTIME/./} - start)))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
+}
+chain=$(compile_seconds big.igb "$offset")
+one=$(compile_seconds one.igb $((1024 * 1024 / 2)))
+five=$(compile_seconds five.igb $((1024 * 1024)))
+awk -v c="$chain" -v o="$one" -v f="$five" 'BEGIN {
+    printf "1024 x 1024 DXT1 Compile: level 0 %.3f s, full chain of 11 levels %.3f s (%.2f times; target <= 2)\n", o / 1e6, c / 1e6, c / o
+    printf "1024 x 1024 DXT5 Compile of level 0: %.3f s (%.2f times DXT1; target <= 1.5)\n", f / 1e6, f / o
+}'

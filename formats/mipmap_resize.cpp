@@ -4,13 +4,13 @@
 
 #include <new>
 
-RgbaImage resized(const RgbaImage& level0, std::uint32_t width, std::uint32_t height) {
+RgbaImage resized(const RgbaImage& larger, std::uint32_t width, std::uint32_t height) {
     RgbaImage level;
     level.width = width;
     level.height = height;
     level.texels.resize(std::size_t{4} * width * height);
     if (stbir_resize_uint8_generic(
-            level0.texels.data(), static_cast<int>(level0.width), static_cast<int>(level0.height),
+            larger.texels.data(), static_cast<int>(larger.width), static_cast<int>(larger.height),
             0, level.texels.data(), static_cast<int>(width), static_cast<int>(height), 0, 4, 3, 0,
             STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_SRGB, nullptr) == 0) {
         throw std::bad_alloc();  // it fails only when its work memory cannot be had

@@ -93,14 +93,16 @@ RgbaImage dxt_picture(TextureFormat format, std::uint32_t width, std::uint32_t h
 }
 
 bool encode_dxt_level(TextureFormat format, const RgbaImage& picture,
-                      std::vector<unsigned char>& blocks) {
+                      std::vector<unsigned char>& blocks, const std::vector<bool>* changed) {
     const std::size_t block_bytes = dxt_block_bytes(format);
     const std::uint32_t across = tiles_across(picture.width);
     blocks.resize(std::size_t{across} * tiles_across(picture.height) * block_bytes);
     bool all_kept = true;
     for (std::uint32_t ty = 0; 4 * ty < picture.height; ++ty) {
         for (std::uint32_t tx = 0; tx < across; ++tx) {
-            unsigned char* block = &blocks[(std::size_t{ty} * across + tx) * block_bytes];
+            const std::size_t at = std::size_t{ty} * across + tx;
+            if (changed != nullptr && !(*changed)[at]) continue;
+            unsigned char* block = &blocks[at * block_bytes];
             Tile tile{};
             Tile current{};
             gather_tile(picture, tx, ty, tile);

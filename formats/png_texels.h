@@ -15,10 +15,12 @@
                                     const std::vector<unsigned char>& bytes);
 
 // The blocks of one level for a picture of it, starting from the IGB file's current ones:
-// a tile whose texels equal the decode of the current block keeps that block; any other is
-// encoded. Tiles past the edge are padded by clamping. Returns whether every tile was kept.
+// a tile whose texels equal the decode of the current block keeps that block, and so does
+// one whose flag in `changed` (one a tile, row by row) is unset; any other is encoded.
+// Tiles past the edge are padded by clamping. Returns whether every tile was kept.
 bool encode_dxt_level(TextureFormat format, const RgbaImage& picture,
-                      std::vector<unsigned char>& blocks);
+                      std::vector<unsigned char>& blocks,
+                      const std::vector<bool>* changed = nullptr);
 
 // A ps2 texture: the 1024-byte palette of 256 RGBA entries, and one index byte per texel.
 struct PaletteTexture {

@@ -78,7 +78,8 @@ TEST_F(Dxt, DecompileCopiesWholeBlocksOfEveryLevel) {
         std::vector<Level> levels;
     };
     const Case cases[] = {
-        {"dxt1 8 8 100 4 4 200 2 2 300 1 1 400 .", "88dxt1.dds",
+        {"dxt1 8 8 100 4 4 200 2 2 300 1 1 400 .",
+         "88dxt1.dds",
          {{100, 32}, {200, 8}, {300, 8}, {400, 8}}},
         {"dxt3 6 6 100 3 3 200 .", "66dxt3.dds", {{100, 64}, {200, 16}}},
         {"dxt5 2 8 100 1 4 200 .", "28dxt5.dds", {{100, 32}, {200, 16}}},

@@ -493,9 +493,10 @@ TEST_F(Interrupt, AShortWriteThenAFullDiskSaysWhatItCost) {
     environment.set("TEXMONGER_SHORT_WRITE", "");
     write("6464dxt5.dds", test_images::dds_header("DXT5", 64, 64));
     write("a.dds", "");
-    EXPECT_EQ(texmonger({"-xdds", "a.igb", "b.dds"}).out,
-              "\na.igb was left partly patched by a run that was stopped; its old bytes are back\n" +
-                  decompiled("a.igb", "b.dds"));
+    EXPECT_EQ(
+        texmonger({"-xdds", "a.igb", "b.dds"}).out,
+        "\na.igb was left partly patched by a run that was stopped; its old bytes are back\n" +
+            decompiled("a.igb", "b.dds"));
     EXPECT_EQ(read("a.igb"), igb);
     EXPECT_FALSE(exists("a.igb.texmonger-undo"));
 }

@@ -34,21 +34,22 @@ TEST_F(Templates, WritesOneTemplatePerLineAndReportsFaultyLines) {
           "i.igb bgra 32 16 0 .\n"  // the same BMP as ragb's
           "j.igb bgr 30 16 0 .\n");
     const ToolRun run = templates({});
-    EXPECT_EQ(run.out,
-              "Written: 256128dxt1.dds\n"
-              "Written: +6464dxt3.dds\n"
-              "Written: 66dxt5.dds\n"
-              "Written: 12864.dds\n"
-              "Written: 3216.bmp\n"
-              "Texmonger.cfg line 6: The line for f.igb has dxt7 where dxt1, dxt3, dxt5, ps2, ragb, "
-              "bgra or bgr belongs (lower or upper case)\n"
-              "Texmonger.cfg line 7: The line is empty, starts with a space or has no space; each "
-              "line is an IGB name, one space and its fields\n"
-              "Texmonger.cfg line 8: The line for g.igb has ../8 where a decimal number belongs\n"
-              "  Write sizes and offsets as whole decimal numbers, such as 4096\n"
-              "Already there: 256128dxt1.dds\n"
-              "Already there: 3216.bmp\n"
-              "Written: 3016bgr.bmp\n");
+    EXPECT_EQ(
+        run.out,
+        "Written: 256128dxt1.dds\n"
+        "Written: +6464dxt3.dds\n"
+        "Written: 66dxt5.dds\n"
+        "Written: 12864.dds\n"
+        "Written: 3216.bmp\n"
+        "Texmonger.cfg line 6: The line for f.igb has dxt7 where dxt1, dxt3, dxt5, ps2, ragb, "
+        "bgra or bgr belongs (lower or upper case)\n"
+        "Texmonger.cfg line 7: The line is empty, starts with a space or has no space; each "
+        "line is an IGB name, one space and its fields\n"
+        "Texmonger.cfg line 8: The line for g.igb has ../8 where a decimal number belongs\n"
+        "  Write sizes and offsets as whole decimal numbers, such as 4096\n"
+        "Already there: 256128dxt1.dds\n"
+        "Already there: 3216.bmp\n"
+        "Written: 3016bgr.bmp\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "88dxt1.dds"));
 

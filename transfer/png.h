@@ -22,8 +22,9 @@
 [[nodiscard]] TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
                                             const std::string& image, const WaitNotice& waiting);
 
-// dxt: every listed level, each tile kept or encoded, the further levels resized from level
-// 0 (and kept whole when all of level 0 was). ps2: indices mapped onto the IGB file's
-// palette, which changes only where a colour needs an entry. ragb and bgra: exact.
+// dxt: every listed level, each tile kept or encoded, each further level resized from the
+// level above it and encoded only where an edit of level 0 reaches it (and kept whole when
+// all of level 0 was). ps2: indices mapped onto the IGB file's
+// palette, which changes only where a colour needs an entry. ragb, bgra and bgr: exact.
 [[nodiscard]] TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
                                           const std::string& image, const WaitNotice& waiting);

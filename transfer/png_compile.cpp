@@ -3,6 +3,8 @@
 
 #include "formats/dxt_levels.h"
 #include "formats/image_check.h"
+#include "formats/mipmap_chain.h"
+#include "formats/mipmap_halve.h"
 #include "formats/mipmap_resize.h"
 #include "formats/png_file.h"
 #include "formats/png_texels.h"
@@ -41,21 +43,42 @@ bool read_current(const CurrentIgb& igb, const TextureBlock& block,
     return read_igb_block(*igb.stream, igb.size, block, bytes);
 }
 
+// Level 0 from the picture, and each further level resized from a larger one that is made
+// already. A block of a further level is encoded again only where the edit of level 0 can
+// reach it through the resizes; every other block keeps its bytes.
 bool compile_dxt_levels(const TextureEntry& entry, const RgbaImage& level0, const CurrentIgb& igb,
                         Writes& writes) {
-    bool level0_kept = false;
+    std::vector<RgbaImage> below;  // the further levels' pictures
+    const auto picture = [&](std::size_t k) -> const RgbaImage& {
+        return k == 0 ? level0 : below[k - 1];
+    };
+    std::vector<LevelSize> sizes;
+    std::vector<ChangedTexels> changes;
     for (std::size_t k = 0; k < entry.offsets.size(); ++k) {
         const std::uint32_t width = entry.widths[k];
         const std::uint32_t height = entry.heights[k];
         const TextureBlock place{entry.offsets[k], 0, dxt_level_size(width, height, entry.format)};
-        if (k > 0 && level0_kept) break;  // an untouched picture leaves every level as it is
         std::vector<unsigned char> blocks;
         if (!read_current(igb, place, blocks)) return false;
-        // Level 0 itself, not a copy of it (as a conditional expression would make).
-        const bool kept =
-            k == 0 ? encode_dxt_level(entry.format, level0, blocks)
-                   : encode_dxt_level(entry.format, resized(level0, width, height), blocks);
-        if (k == 0) level0_kept = kept;
+        bool kept = false;
+        if (k == 0) {
+            const RgbaImage before = igb.stream == nullptr
+                                         ? RgbaImage{}
+                                         : dxt_picture(entry.format, width, height, blocks);
+            changes.push_back(changed_texels(level0, before));
+            kept = encode_dxt_level(entry.format, level0, blocks);
+            if (kept) break;  // an untouched picture leaves every level as it is
+        } else {
+            const std::size_t source = source_level(sizes, width, height);
+            const RgbaImage& larger = picture(source);
+            const bool halving = 2 * std::uint64_t{width} == larger.width &&
+                                 2 * std::uint64_t{height} == larger.height;
+            below.push_back(halving ? halved(larger) : resized(larger, width, height));
+            changes.push_back(changed_below(changes[source], width, height));
+            const std::vector<bool> tiles = changed_tiles(changes.back());
+            kept = encode_dxt_level(entry.format, below.back(), blocks, &tiles);
+        }
+        sizes.push_back({width, height});
         if (!kept) {
             blocks.resize(static_cast<std::size_t>(place.count));  // the line's level size
             writes.add(place.igb_offset, std::move(blocks));
