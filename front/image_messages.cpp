@@ -5,7 +5,7 @@
 #include "formats/texture_formats.h"
 #include "front/advice_messages.h"
 #include "front/format_messages.h"
-#include "front/messages.h"
+#include "front/print_line.h"
 #include "table/texture_table.h"
 
 namespace {

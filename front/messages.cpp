@@ -57,10 +57,6 @@ void print_reason(std::ostream& out, const TransferFault& fault) {
 
 }  // namespace
 
-void print_line(std::ostream& out, std::string_view text) { out << text << '\n' << std::flush; }
-
-void print_prompt(std::ostream& out, std::string_view text) { out << text << std::flush; }
-
 void print_banner(std::ostream& out) {
     for (std::string_view line : kBanner) {
         print_line(out, line);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "front/print_line.h"
 #include "table/table_fault.h"
 #include "transfer/run_mode.h"
 #include "transfer/transfer_fault.h"
@@ -18,11 +19,6 @@ inline constexpr std::string_view kImagePrompt = "Enter dds, bmp or png name: ";
 inline constexpr std::string_view kNotValidEntry = "Not a valid entry.";
 inline constexpr std::string_view kValidChoices = "Type 1 to decompile or 0 to compile";
 inline constexpr std::string_view kPressAKey = "Press a key to quit";
-
-// Writes one line and its newline, then flushes.
-void print_line(std::ostream& out, std::string_view text);
-// Writes text with no line end, then flushes: prompts, so the answer goes on their line.
-void print_prompt(std::ostream& out, std::string_view text);
 
 void print_banner(std::ostream& out);
 void print_table_fault(std::ostream& out, const TableFault& fault, const std::string& igb,
