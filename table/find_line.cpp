@@ -97,3 +97,14 @@ std::optional<TableFault> find_texture_line(TextureTable& table, std::string_vie
     }
     return not_found(table, near_misses(table, igb_name, image_name));
 }
+
+ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name,
+                               std::string_view image_name) {
+    std::string rest;
+    if (std::optional<TableFault> fault = find_texture_line(table, igb_name, rest, image_name)) {
+        ParsedEntry parsed;
+        parsed.fault = fault;
+        return parsed;
+    }
+    return parse_texture_line(rest);
+}
