@@ -9,13 +9,6 @@
 
 // The lookup of a run's line, and what a failed one says about the likely mistake.
 
-TableFault no_space_fault(std::size_t number, std::string_view line) {
-    TableFault fault = table_fault(TableFaultKind::NoSpace);
-    fault.line_number = number;
-    fault.tab = line.find('\t') != std::string_view::npos;
-    return fault;
-}
-
 namespace {
 
 // Reads every line again for the names that come near the IGB name. Only a failed lookup

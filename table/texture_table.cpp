@@ -206,6 +206,13 @@ bool rewind_table(TextureTable& table) {
     return true;
 }
 
+TableFault no_space_fault(std::size_t number, std::string_view line) {
+    TableFault fault = table_fault(TableFaultKind::NoSpace);
+    fault.line_number = number;
+    fault.tab = line.find('\t') != std::string_view::npos;
+    return fault;
+}
+
 TableFault line_too_long(std::size_t number) {
     TableFault fault = table_fault(TableFaultKind::FieldList);
     fault.field_list_cause = FieldListCause::LineTooLong;
