@@ -84,8 +84,11 @@ TEST_F(All, DecompilesEveryLineThatNamesAnImageAndSaysWhatFailed) {
             std::filesystem::remove(path("44.bmp"));
             const std::string refusal = texmonger({"-xdds", "a.igb", "paint.bmp"}).out;
             ASSERT_EQ(refusal.find("Decompiled"), std::string::npos);
-            report = decompiled("a.igb", "skin.dds") + decompiled("b.igb", "grey.png") + refusal +
-                     kNoImage + "\nDecompiled 2 of 3 textures, 1 failed\n\n";
+            report = decompiled("a.igb", "skin.dds");
+            report += decompiled("b.igb", "grey.png");
+            report += refusal;
+            report += kNoImage;
+            report += "\nDecompiled 2 of 3 textures, 1 failed\n\n";
         }
         const ToolRun run = texmonger({"-xdds", "--all"});
         EXPECT_EQ(run.out, report);
