@@ -21,12 +21,6 @@ void for_each_texel(const TexelLayout& layout, std::uint32_t width, std::uint32_
 
 }  // namespace
 
-TexelLayout texel_layout(TextureFormat format) {
-    const FormatTraits& kind = traits_of(format);
-    const TexelChannels& at = kind.channels;
-    return {kind.texel_bytes, at.red, at.green, at.blue, at.alpha};
-}
-
 RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width, std::uint32_t height,
                                const std::vector<unsigned char>& bytes) {
     const TexelLayout layout = texel_layout(format);

@@ -68,11 +68,16 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
             text = layout_text(fault.mismatch, fault.header);
             break;
         case ImageMismatch::WrongSize:
-            text = " holds a " + size_text(fault.header.width, fault.header.height) +
+        case ImageMismatch::WrongPngSize: {
+            const bool png = fault.mismatch == ImageMismatch::WrongPngSize;
+            text = " holds a " +
+                   (png ? size_text(fault.png_size.width, fault.png_size.height)
+                        : size_text(fault.header.width, fault.header.height)) +
                    " picture, but " + std::string(kTextureTableName) + " lists " + wanted +
                    " for " + fault.igb;
             advice = "Save it at " + wanted;
             break;
+        }
         case ImageMismatch::FewerMipmaps:
             text = " holds " + counted(fault.header.mipmap_count, "mipmap level") + ", but " +
                    std::string(kTextureTableName) + " lists " +
