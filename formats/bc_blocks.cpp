@@ -65,7 +65,7 @@ void put_colours(const ColourBlock& colours, unsigned char* block) {
 
 }  // namespace
 
-std::size_t dxt_block_bytes(TextureFormat format) { return format == TextureFormat::Dxt1 ? 8 : 16; }
+std::size_t dxt_block_bytes(TextureFormat format) { return traits_of(format).block_bytes; }
 
 void decode_dxt_block(TextureFormat format, const unsigned char* block, Tile& texels) {
     if (format == TextureFormat::Dxt1) {

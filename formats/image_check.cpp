@@ -26,7 +26,7 @@ std::optional<ImageMismatch> layout_mismatch(DdsLayout layout) {
 
 ImageExpectation expectation_of(const TextureEntry& entry) {
     ImageExpectation expected{entry.format, entry.widths.at(0), entry.heights.at(0)};
-    for (std::size_t k = 1; lists_mipmaps(entry.format) && k < entry.widths.size(); ++k) {
+    for (std::size_t k = 1; traits_of(entry.format).has_levels && k < entry.widths.size(); ++k) {
         const auto reached = static_cast<std::uint32_t>(dxt_chain_level(entry, k) + 1);
         expected.levels = std::max(expected.levels, reached);
     }
@@ -44,21 +44,22 @@ std::optional<ImageMismatch> check_image_header(const ImageHeader& header,
     if (header.damaged) {
         return ImageMismatch::DamagedHeader;
     }
-    const bool bmp_line = exchanged_as_bmp(expected.format);
+    const FormatTraits& kind = traits_of(expected.format);
+    const bool bmp_line = kind.image == ImageKind::Bmp;
+    const bool bgr24 = kind.texel_bytes == 3;
     if (header.type == ImageFileType::Bmp && !bmp_line) {
         return ImageMismatch::BmpForDdsLine;
     }
     if (header.type == ImageFileType::Dds && bmp_line) {
         return ImageMismatch::DdsForBmpLine;
     }
-    const ImageMismatch other_bits = expected.format == TextureFormat::Bgr
-                                         ? ImageMismatch::NotBgr24
-                                         : ImageMismatch::NotBgraWithAlpha;
+    const ImageMismatch other_bits =
+        bgr24 ? ImageMismatch::NotBgr24 : ImageMismatch::NotBgraWithAlpha;
     if (bmp_line && header.os2) {
         return other_bits;  // no header that says where its texels are
     }
     // DXT2 and DXT4 (premultiplied alpha) are kinds that no line takes.
-    if (!bmp_line && header.kind != traits_of(expected.format).dds_kind) {
+    if (!bmp_line && header.kind != kind.dds_kind) {
         return ImageMismatch::WrongDdsKind;
     }
     if (const std::optional<ImageMismatch> layout = layout_mismatch(header.layout)) {
@@ -70,8 +71,7 @@ std::optional<ImageMismatch> check_image_header(const ImageHeader& header,
     if (header.declares_mipmaps && header.mipmap_count < expected.levels) {
         return ImageMismatch::FewerMipmaps;
     }
-    if (bmp_line &&
-        !(expected.format == TextureFormat::Bgr ? header.bgr24 : header.bgra_with_alpha)) {
+    if (bmp_line && !(bgr24 ? header.bgr24 : header.bgra_with_alpha)) {
         return other_bits;
     }
     if (bmp_line && header.top_down) {

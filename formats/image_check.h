@@ -21,7 +21,7 @@ struct ImageExpectation {
 
 // Why a file cannot go with the line, in the order the checks are made.
 enum class ImageMismatch {
-    OtherFormat,  // another image format, such as PNG
+    OtherFormat,  // another image format: JPEG, TGA, ..., or PNG where a template belongs
     NotAnImage,   // neither DDS nor BMP
     DamagedHeader,
     BmpForDdsLine,  // a BMP file for a dxt or ps2 line

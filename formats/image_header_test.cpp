@@ -12,6 +12,8 @@ namespace {
 
 using test_images::bmp;
 using test_images::dds;
+using test_images::gimp_marked;
+using test_images::with;
 
 const std::vector<std::uint32_t> kBgra = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
 const std::vector<std::uint32_t> kBgrNoAlpha = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
@@ -109,29 +111,18 @@ TEST(ReadImageHeader, TellsTypeKindAndDataStart) {
     }
 }
 
-std::string with(std::string bytes, std::size_t at, std::uint32_t value) {
-    test_images::put32(bytes, at, value);
-    return bytes;
-}
-
 std::string mipmaps(const std::string& bytes, std::uint32_t count) {
     return with(with(bytes, 8, 0x20000), 28, count);
 }
 
-std::string gimp(std::string bytes, const char* code) {
-    bytes.replace(32, 8, "GIMP-DDS");
-    bytes.replace(44, 4, code);
-    return bytes;
-}
-
 TEST(ReadImageHeader, NamesEncodingsThatNoLineTakes) {
     const std::pair<std::string, std::string> cases[] = {
-        {gimp(dds(0x4, "DXT5"), "YCG1"), "DXT5 (YCoCg)"},
-        {gimp(dds(0x4, "DXT5"), "YCG2"), "DXT5 (YCoCg scaled)"},
-        {gimp(dds(0x4, "DXT5"), "AEXP"), "DXT5 (alpha exponent)"},
-        {gimp(dds(0x4, "DXT5"), "ABCD"), "DXT5"},
+        {gimp_marked(dds(0x4, "DXT5"), "YCG1"), "DXT5 (YCoCg)"},
+        {gimp_marked(dds(0x4, "DXT5"), "YCG2"), "DXT5 (YCoCg scaled)"},
+        {gimp_marked(dds(0x4, "DXT5"), "AEXP"), "DXT5 (alpha exponent)"},
+        {gimp_marked(dds(0x4, "DXT5"), "ABCD"), "DXT5"},
         {with(dds(0x4, "DXT5"), 80, 0x80000004u), "DXT5 (normal map)"},
-        {with(gimp(dds(0x4, "DXT5"), "YCG1"), 80, 0x80000004u), "DXT5 (YCoCg) (normal map)"},
+        {with(gimp_marked(dds(0x4, "DXT5"), "YCG1"), 80, 0x80000004u), "DXT5 (YCoCg) (normal map)"},
     };
     for (const auto& [bytes, kind] : cases) {
         SCOPED_TRACE(kind);

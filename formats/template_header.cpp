@@ -80,7 +80,7 @@ std::optional<std::string> bmp_header(const TextureEntry& entry) {
     constexpr std::uint32_t kSigned32Max = std::numeric_limits<std::int32_t>::max();
     // A bgr texture's file is plain 24-bit BI_RGB, which every reader takes; the others have
     // masks, so that readers see the alpha.
-    const bool bgr = entry.format == TextureFormat::Bgr;
+    const bool bgr = traits_of(entry.format).texel_bytes == 3;
     const std::uint32_t info_size = bgr ? bmp::kInfoHeaderSize : kBmpInfoHeaderSize;
     const std::uint32_t width = entry.widths[0];
     const std::uint32_t height = entry.heights[0];
@@ -119,16 +119,12 @@ std::optional<std::string> bmp_header(const TextureEntry& entry) {
 }  // namespace
 
 std::optional<std::string> template_header(const TextureEntry& entry) {
-    switch (entry.format) {
-        case TextureFormat::Ps2:
+    switch (traits_of(entry.format).image) {
+        case ImageKind::PalettizedDds:
             return palettized_header(entry);
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
-        case TextureFormat::Bgr:
+        case ImageKind::Bmp:
             return bmp_header(entry);
-        case TextureFormat::Dxt1:
-        case TextureFormat::Dxt3:
-        case TextureFormat::Dxt5:
+        case ImageKind::BlockDds:
             break;
     }
     return dxt_header(entry);

@@ -1,37 +1,7 @@
 #include "formats/texture_formats.h"
 
-#include <iterator>
-
-namespace {
-
-constexpr const char* kBmpAdvice = "Save it as a 32-bit BMP with an alpha channel (A8 R8 G8 B8)";
-
-constexpr FormatTraits kTraits[] = {
-    {TextureFormat::Dxt1, "dxt1.dds", DdsKind::Dxt1, "DXT1", "Save it as DXT1 (BC1)"},
-    {TextureFormat::Dxt3, "dxt3.dds", DdsKind::Dxt3, "DXT3", "Save it as DXT3 (BC2)"},
-    {TextureFormat::Ps2, ".dds", DdsKind::Palettized, "",
-     "Save it as an 8-bit palettized (indexed) DDS file"},
-    {TextureFormat::Dxt5, "dxt5.dds", DdsKind::Dxt5, "DXT5", "Save it as DXT5 (BC3)"},
-    {TextureFormat::Ragb, ".bmp", DdsKind::None, "", kBmpAdvice},
-    {TextureFormat::Bgra, ".bmp", DdsKind::None, "", kBmpAdvice},  // the same BMP as ragb
-    {TextureFormat::Bgr, "bgr.bmp", DdsKind::None, "", "Save it as a 24-bit BMP (B8 G8 R8)"},
-};
-
-// Each row stands at its format's code, so a lookup cannot pick another format's row.
-constexpr bool rows_in_code_order() {
-    for (int code = 0; code < static_cast<int>(std::size(kTraits)); ++code) {
-        if (static_cast<int>(kTraits[code].format) != code) return false;
-    }
-    return true;
-}
-static_assert(rows_in_code_order(), "kTraits is indexed by TextureFormat");
-
-}  // namespace
-
-const FormatTraits& traits_of(TextureFormat format) { return kTraits[static_cast<int>(format)]; }
-
 const FormatTraits* format_taking(DdsKind kind) {
-    for (const FormatTraits& traits : kTraits) {
+    for (const FormatTraits& traits : all_kinds()) {
         if (kind != DdsKind::None && traits.dds_kind == kind) return &traits;
     }
     return nullptr;

@@ -23,9 +23,9 @@ struct TexelLayout {
 };
 // ragb: G, B, A, R; bgra: B, G, R, A; bgr: B, G, R.
 [[nodiscard]] constexpr TexelLayout texel_layout(TextureFormat format) {
-    if (format == TextureFormat::Ragb) return {4, 3, 0, 1, 2};
-    if (format == TextureFormat::Bgr) return {3, 2, 1, 0, -1};
-    return {4, 2, 1, 0, 3};
+    const FormatTraits& kind = traits_of(format);  // the kind's row holds its channels
+    const TexelChannels& at = kind.channels;
+    return {kind.texel_bytes, at.red, at.green, at.blue, at.alpha};
 }
 
 // For a kind of 4-byte texels: where the BMP's blue, green, red and alpha (its bytes in

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "formats/texture_formats.h"
-#include "front/messages.h"
+#include "front/print_line.h"
 #include "table/texture_table.h"
 
 std::string counted(std::uint64_t count, const std::string& noun) {

@@ -1,6 +1,7 @@
 #include "front/all_messages.h"
 
 #include "front/messages.h"
+#include "table/texture_table.h"
 
 void print_line_names_no_image(std::ostream& out, std::size_t line) {
     print_line(out, "Line " + std::to_string(line) +
@@ -26,7 +27,7 @@ void print_no_table(std::ostream& out, const TableFault& fault) {
 void print_line_fault(std::ostream& out, std::size_t line, const TableFault& fault,
                       const std::string& igb) {
     for (const std::string& cause : table_fault_causes(fault, igb)) {
-        print_line(out, "Line " + std::to_string(line) + " of Texmonger.cfg: " + cause);
+        print_line(out, "Line " + std::to_string(line) + " of " + kTextureTableName + ": " + cause);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "front/print_line.h"
 #include "table/table_fault.h"
 #include "transfer/run_mode.h"
 #include "transfer/transfer_fault.h"
@@ -19,11 +20,6 @@ inline constexpr std::string_view kNotValidEntry = "Not a valid entry.";
 inline constexpr std::string_view kValidChoices = "Type 1 to decompile or 0 to compile";
 inline constexpr std::string_view kPressAKey = "Press a key to quit";
 
-// Writes one line and its newline, then flushes.
-void print_line(std::ostream& out, std::string_view text);
-// Writes text with no line end, then flushes: prompts, so the answer goes on their line.
-void print_prompt(std::ostream& out, std::string_view text);
-
 void print_banner(std::ostream& out);
 void print_table_fault(std::ostream& out, const TableFault& fault, const std::string& igb,
                        const std::string& image);
@@ -36,6 +32,7 @@ void print_transfer_fault(std::ostream& out, const TransferFault& fault);
 void print_backup_kept(std::ostream& out, const std::string& image, const std::string& backup);
 // While another program holds a file of the run.
 void print_waiting(std::ostream& out, const std::string& name);
-// A run that an unexpected error (such as memory running out) stopped. Written through C's
-// stdio without allocating, since std::cout itself may be what could not be set up.
+// A run that an unexpected error (such as memory running out) stopped. Written through
+// std::cout, as every other text, without allocating; through C's stdio when std::cout
+// cannot take it (it ran out of memory before it had a buffer).
 void print_stopped(const char* what);

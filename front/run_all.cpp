@@ -63,7 +63,6 @@ int run_all_lines(RunMode mode, const RunConsole& console) {
         finish_run(console, false);
         return 1;
     }
-    announce_waits(out);
     // Held for the whole run, so that an interrupt ends it between lines, where it can say
     // which lines were done: a patch runs to its end, and a new image is given up.
     hold_interrupts();

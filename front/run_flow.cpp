@@ -67,7 +67,6 @@ int run_texmonger(const std::vector<std::string>& arguments, const RunConsole& c
         run.image = arguments[count - 1];
     }
     const CfgPlace place = place_texture_table(table, run.igb, run.image);
-    announce_waits(console.out);
     if (!recover_before_run(console.out, run.igb)) {
         finish_run(console, run.interactive);
         return 0;

@@ -19,7 +19,7 @@ namespace {
 void use_entry(const TextureEntry& entry) {
     (void)template_name(entry);
     (void)expectation_of(entry);
-    if (lists_mipmaps(entry.format)) {
+    if (traits_of(entry.format).has_levels) {
         for (std::size_t k = 0; k < entry.widths.size(); ++k) {
             (void)dxt_level_size(entry.widths[k], entry.heights[k], entry.format);
             if (k > 0) (void)dxt_level_position(entry, k);

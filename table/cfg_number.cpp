@@ -45,16 +45,12 @@ std::optional<std::uint64_t> written_in_hex(std::string_view text) {
 
 std::uint32_t cfg_number(std::string_view field) {
     std::string_view text = skip_leading(field);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    std::uint32_t value = 0;  // unsigned arithmetic wraps modulo 2^32 by definition
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    std::uint32_t value = 0;  // the check let through no more than 4294967295
     for (std::size_t i = 0; i < text.size() && is_digit(text[i]); ++i) {
         value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
     }
-    return negative ? 0u - value : value;
+    return value;
 }
 
 NumberCheck check_cfg_number(std::string_view field) {

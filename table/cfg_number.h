@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-// Converts a width, height or offset field the way Texmonger.cfg defines it: leading tabs,
-// vertical tabs and form feeds skipped, an optional sign, then the leading decimal digits,
-// modulo 2^32. Trailing text is ignored, so "256px" is 256, "0x100" is 0 and "-1" is
-// 4294967295.
+// The value of a field that check_cfg_number passed: leading tabs, vertical tabs and form
+// feeds skipped, an optional "+", then decimal digits; the lone "." is 0. A run reads no
+// other field: a line with one is refused.
 std::uint32_t cfg_number(std::string_view field);
 
 // Why a field is not a number that cfg_number reads as written.

@@ -9,28 +9,23 @@ struct NumberCase {
     std::uint32_t value;
 };
 
-TEST(CfgNumber, ConvertsLeadingDigitsModulo2To32) {
+// Every form of field that a run lets through, and the value it reads.
+TEST(CfgNumber, ReadsEveryFieldThatTheCheckPasses) {
     const NumberCase cases[] = {
         {"256", 256},
-        {"0256", 256},
-        {"256px", 256},
-        {"0x100", 0},
-        {"-1", 4294967295u},
-        {".", 0},
-        {"", 0},
+        {"0", 0},
         {"+7", 7},
+        {"+0", 0},
         {"\t\v\f12", 12},
-        {" 12", 0},
+        {"\t+12", 12},
+        {".", 0},
+        {"\t.", 0},
         {"4294967295", 4294967295u},
-        {"4294967296", 0},
-        {"4294967297", 1},
-        {"-4294967296", 0},
-        {"99999999999", 1215752191u},
-        {"--5", 0},
-        {"12-3", 12},
+        {"1000000000", 1000000000u},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.field);
+        EXPECT_EQ(check_cfg_number(c.field).problem, NumberProblem::None);
         EXPECT_EQ(cfg_number(c.field), c.value);
     }
 }

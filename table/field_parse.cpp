@@ -95,26 +95,22 @@ std::optional<TableFault> check_level_sizes(const TextureEntry& entry) {
 }
 
 std::optional<TableFault> check_fields(const TextureEntry& entry) {
-    switch (entry.format) {
-        case TextureFormat::Ps2:
+    const FormatTraits& kind = traits_of(entry.format);
+    switch (kind.fields) {
+        case FieldList::Ps2:
             // Fields are read as a prefix, so a texture offset means all four were there.
             if (entry.offsets.empty()) {
                 return shape_fault(EntryShape::Ps2Fields);
             }
             return std::nullopt;
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
-        case TextureFormat::Bgr:
-            if (entry.offsets.empty()) {
-                return shape_fault(EntryShape::RagbFields);
-            }
-            return std::nullopt;
-        case TextureFormat::Dxt1:
-        case TextureFormat::Dxt3:
-        case TextureFormat::Dxt5:
+        case FieldList::Triples:
             break;
     }
-    return check_dxt_levels(entry);
+    if (kind.has_levels) return check_dxt_levels(entry);
+    if (entry.offsets.empty()) {
+        return shape_fault(EntryShape::RagbFields);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -151,7 +147,7 @@ ParsedEntry parse_triples(TextureFormat format, std::string_view fields) {
     if (passes == kPassLimit) {
         parsed.fault = table_fault(TableFaultKind::FieldList);
         parsed.fault->field_list_cause = stalled.value_or(FieldListCause::TooManyFields);
-    } else if (exchanged_as_bmp(format) && entry.width_texts.size() > 1) {
+    } else if (!traits_of(format).has_levels && entry.width_texts.size() > 1) {
         parsed.fault = table_fault(TableFaultKind::OneOffset);
         parsed.fault->format = format;
     } else {
@@ -191,23 +187,9 @@ std::optional<TableFault> check_entry_shape(const TextureEntry& entry) {
 
 std::uint64_t level_bytes(TextureFormat format, std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0) return 0;  // no texel, so no block either
-    std::uint64_t unit = 0;                   // the bytes of a texel, or of a 4 x 4 block
-    switch (format) {
-        case TextureFormat::Dxt1:
-            unit = 8;
-            break;
-        case TextureFormat::Dxt3:
-        case TextureFormat::Dxt5:
-            unit = 16;
-            break;
-        case TextureFormat::Ps2:
-            return std::uint64_t{width} * height;
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
-            return std::uint64_t{width} * height * 4;
-        case TextureFormat::Bgr:
-            return std::uint64_t{width} * height * 3;
-    }
+    const FormatTraits& kind = traits_of(format);
+    if (kind.block_bytes == 0) return std::uint64_t{width} * height * kind.texel_bytes;
+    const std::uint64_t unit = kind.block_bytes;
     constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
     // A level below 4 x 4, or a side that is not a multiple of 4, still takes whole blocks.
     const std::uint64_t blocks =

@@ -9,13 +9,6 @@
 
 // The lookup of a run's line, and what a failed one says about the likely mistake.
 
-TableFault no_space_fault(std::size_t number, std::string_view line) {
-    TableFault fault = table_fault(TableFaultKind::NoSpace);
-    fault.line_number = number;
-    fault.tab = line.find('\t') != std::string_view::npos;
-    return fault;
-}
-
 namespace {
 
 // Reads every line again for the names that come near the IGB name. Only a failed lookup
@@ -96,4 +89,15 @@ std::optional<TableFault> find_texture_line(TextureTable& table, std::string_vie
         return fault;
     }
     return not_found(table, near_misses(table, igb_name, image_name));
+}
+
+ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name,
+                               std::string_view image_name) {
+    std::string rest;
+    if (std::optional<TableFault> fault = find_texture_line(table, igb_name, rest, image_name)) {
+        ParsedEntry parsed;
+        parsed.fault = fault;
+        return parsed;
+    }
+    return parse_texture_line(rest);
 }

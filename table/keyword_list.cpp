@@ -7,10 +7,8 @@
 std::string keyword_list() {
     std::vector<std::string_view> keywords;
     for (const bool dxt : {true, false}) {  // as the usage text lists them
-        // The codes run from 0 without a gap; the first without a keyword is past the last.
-        for (int code = 0; !format_keyword(static_cast<TextureFormat>(code)).empty(); ++code) {
-            const auto format = static_cast<TextureFormat>(code);
-            if (lists_mipmaps(format) == dxt) keywords.push_back(format_keyword(format));
+        for (const FormatTraits& kind : all_kinds()) {
+            if (kind.has_levels == dxt) keywords.emplace_back(kind.keyword);
         }
     }
     std::string list;

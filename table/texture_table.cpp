@@ -93,28 +93,7 @@ bool append_text(TableReader& table, const char* begin, const char* end) {
     return true;
 }
 
-struct KnownKeyword {
-    const char* lower;
-    const char* upper;
-    TextureFormat format;
-};
-
-// In the order the keywords are compared.
-constexpr KnownKeyword kKeywords[] = {
-    {"dxt1", "DXT1", TextureFormat::Dxt1}, {"dxt3", "DXT3", TextureFormat::Dxt3},
-    {"ps2", "PS2", TextureFormat::Ps2},    {"dxt5", "DXT5", TextureFormat::Dxt5},
-    {"ragb", "RAGB", TextureFormat::Ragb}, {"bgra", "BGRA", TextureFormat::Bgra},
-    {"bgr", "BGR", TextureFormat::Bgr},
-};
-
 }  // namespace
-
-std::string_view format_keyword(TextureFormat format) {
-    for (const KnownKeyword& keyword : kKeywords) {
-        if (keyword.format == format) return keyword.lower;
-    }
-    return "";
-}
 
 CfgAccess table_access(const TextureTable& table) {
     return table.reader ? table.reader->access : CfgAccess::Missing;
@@ -227,46 +206,18 @@ bool rewind_table(TextureTable& table) {
     return true;
 }
 
+TableFault no_space_fault(std::size_t number, std::string_view line) {
+    TableFault fault = table_fault(TableFaultKind::NoSpace);
+    fault.line_number = number;
+    fault.tab = line.find('\t') != std::string_view::npos;
+    return fault;
+}
+
 TableFault line_too_long(std::size_t number) {
     TableFault fault = table_fault(TableFaultKind::FieldList);
     fault.field_list_cause = FieldListCause::LineTooLong;
     fault.line_number = number;
     return fault;
-}
-
-KeywordRead read_format_keyword(std::string_view rest) {
-    KeywordRead read;
-    const std::size_t space = rest.find(' ');
-    const std::string_view keyword = rest.substr(0, space);
-    read.fields = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-    for (const KnownKeyword& known : kKeywords) {
-        if (keyword == known.lower || keyword == known.upper) {
-            read.format = known.format;
-            if (space != std::string_view::npos) return read;
-            read.fault = table_fault(TableFaultKind::Keyword);
-            read.fault->keyword_cause = KeywordCause::NoFields;
-            read.fault->text = std::string(keyword);
-            return read;
-        }
-    }
-    read.fault = table_fault(TableFaultKind::Keyword);
-    read.fault->keyword_cause = rest.empty()     ? KeywordCause::Missing
-                                : rest[0] == ' ' ? KeywordCause::TwoSpaces
-                                : keyword.find('\t') != std::string_view::npos
-                                    ? KeywordCause::Tab
-                                    : KeywordCause::Unknown;
-    read.fault->text = std::string(keyword);
-    return read;
-}
-ParsedEntry load_texture_entry(TextureTable& table, std::string_view igb_name,
-                               std::string_view image_name) {
-    std::string rest;
-    if (std::optional<TableFault> fault = find_texture_line(table, igb_name, rest, image_name)) {
-        ParsedEntry parsed;
-        parsed.fault = fault;
-        return parsed;
-    }
-    return parse_texture_line(rest);
 }
 
 bool read_entry_line(TextureTable& table, TableLine& line) {
@@ -292,34 +243,4 @@ bool read_entry_line(TextureTable& table, TableLine& line) {
         line.parsed = parse_texture_line(rest);
     }
     return true;
-}
-
-ParsedEntry parse_texture_line(std::string_view rest) {
-    ParsedEntry parsed;
-    const KeywordRead keyword = read_format_keyword(rest);
-    if ((parsed.fault = keyword.fault)) {
-        return parsed;
-    }
-    std::string_view fields = keyword.fields;
-    if (space_after_image_name(fields)) {
-        parsed.fault = table_fault(TableFaultKind::FieldList);
-        parsed.fault->field_list_cause = FieldListCause::SpaceAfterImageName;
-        return parsed;
-    }
-    parsed.image_name = std::string(take_image_name(fields));
-    if (keyword.format == TextureFormat::Ps2) {
-        parsed.entry = parse_ps2_fields(fields, &parsed.fault);
-        if (parsed.fault) {
-            return parsed;
-        }
-    } else {
-        std::string image_name = std::move(parsed.image_name);
-        parsed = parse_triples(keyword.format, fields);
-        parsed.image_name = std::move(image_name);
-        if (parsed.fault) {
-            return parsed;
-        }
-    }
-    parsed.fault = check_entry_shape(parsed.entry);
-    return parsed;
 }

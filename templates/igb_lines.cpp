@@ -135,7 +135,7 @@ std::optional<FoundLine> line_of(const IgbPicture& picture, std::size_t k, bool 
         notes.push_back(image + " is in a big-endian file; its texel byte order is not known here");
         return std::nullopt;
     }
-    const bool ps2 = *kind == TextureFormat::Ps2;
+    const bool ps2 = traits_of(*kind).fields == FieldList::Ps2;
     std::string fault = ps2 ? palette_fault(base) : std::string();
     if (fault.empty()) fault = texel_fault(base, *kind);
     if (!fault.empty()) {
@@ -151,7 +151,7 @@ std::optional<FoundLine> line_of(const IgbPicture& picture, std::size_t k, bool 
     }
     line.fields.push_back(base.texels.offset);
     line.offsets.push_back(base.texels.offset);
-    if (lists_mipmaps(*kind)) add_levels(picture, *kind, image, line, notes);
+    if (traits_of(*kind).has_levels) add_levels(picture, *kind, image, line, notes);
     return line;
 }
 

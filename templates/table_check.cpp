@@ -33,7 +33,7 @@ struct CheckedLine {
 // Compile writes all of them, a Decompile reads a dxt line's level 0 (its whole chain when
 // it lists one), or all of the others.
 std::vector<LineRange> ranges_of(const TextureEntry& entry) {
-    const bool dxt = lists_mipmaps(entry.format);
+    const bool dxt = traits_of(entry.format).has_levels;
     const std::vector<TextureBlock> blocks = texture_blocks(entry);
     const bool whole_chain = dxt && lists_whole_chain(entry);  // decompiled whole
     std::vector<LineRange> ranges;
@@ -76,7 +76,7 @@ int check_alone(const CheckedLine& line, std::ostream& out) {
         return problems;
     }
     std::optional<TransferFault> fault;
-    const Recovery recovery = recover_igb(line.igb, fault);
+    const Recovery recovery = recover_igb(line.igb, fault, WaitNotice{});  // --check waits silently
     if (!print_recovery(out, line.igb, recovery, fault)) return problems + 1;
     FileStream igb = open_for_reading(line.igb);
     std::uint64_t size = 0;

@@ -1,7 +1,9 @@
 #include "templates/template_messages.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "front/advice_messages.h"
 #include "front/messages.h"
@@ -10,6 +12,7 @@
 
 namespace {
 
+// {cfg} and {keywords} stand for the cfg's name and the format keywords.
 constexpr std::string_view kHelp =
     "Usage: texmonger-templates [--force]\n"
     "       texmonger-templates [--force] FORMAT WIDTH HEIGHT\n"
@@ -20,8 +23,8 @@ constexpr std::string_view kHelp =
     "Writes the template files that Texmonger copies image headers from on Decompile,\n"
     "into the current folder.\n"
     "\n"
-    "With no FORMAT, it reads Texmonger.cfg and writes the template of every line that\n"
-    "parses. With FORMAT (dxt1, dxt3, dxt5, ps2, ragb, bgra or bgr, or in capitals) and\n"
+    "With no FORMAT, it reads {cfg} and writes the template of every line that\n"
+    "parses. With FORMAT ({keywords}, or in capitals) and\n"
     "the texture's WIDTH and HEIGHT as decimal numbers, it writes that one template, named\n"
     "from the numbers as written (dxt5 512 256 writes 512256dxt5.dds, bgr 64 32 writes\n"
     "6432bgr.bmp).\n"
@@ -32,21 +35,35 @@ constexpr std::string_view kHelp =
     "An existing file is left alone unless --force is given.\n"
     "Exit status: 0 when every template was written or already there, 1 otherwise.\n"
     "\n"
-    "texmonger-templates --check reads every line of Texmonger.cfg and writes nothing. It\n"
+    "texmonger-templates --check reads every line of {cfg} and writes nothing. It\n"
     "reports each line's faults; for an IGB file that is here, what a Decompile would read\n"
     "past its end; ranges of one line, or of two lines for one IGB file, that overlap; and\n"
     "a line that is never used because an earlier one has its IGB name and it names no\n"
     "image. Exit status: 0 when it found no problem, 1 otherwise.\n"
     "\n"
-    "texmonger-templates --find reads each IGB file's own tables and prints a Texmonger.cfg\n"
+    "texmonger-templates --find reads each IGB file's own tables and prints a {cfg}\n"
     "line for every texture that a line can move (dxt1, dxt3, dxt5, ps2, bgr, bgra), and\n"
     "on standard error why the others get none. --add appends the lines that\n"
-    "Texmonger.cfg lacks, then checks it as --check does. An IGB file dropped on\n"
+    "{cfg} lacks, then checks it as --check does. An IGB file dropped on\n"
     "texmonger-templates is --add. Exit status: 0 when every file was read, 1 otherwise.";
+
+// The help with the cfg's name and the keyword list, from their one home.
+std::string filled_help() {
+    const std::pair<std::string_view, std::string> fills[] = {{"{cfg}", kTextureTableName},
+                                                              {"{keywords}", keyword_list()}};
+    std::string text(kHelp);
+    for (const auto& [token, value] : fills) {
+        for (std::size_t at = text.find(token); at != std::string::npos;
+             at = text.find(token, at + value.size())) {
+            text.replace(at, token.size(), value);
+        }
+    }
+    return text;
+}
 
 }  // namespace
 
-void print_template_help(std::ostream& out) { print_line(out, kHelp); }
+void print_template_help(std::ostream& out) { print_line(out, filled_help()); }
 
 void print_template_written(std::ostream& out, const std::string& name) {
     print_line(out, "Written: " + name);
@@ -80,7 +97,9 @@ void print_no_texture_table(std::ostream& out) {
 }
 
 void print_not_utf8(std::ostream& out, std::size_t line) {
-    print_check_finding(out, line, "The line is not UTF-8 text; save Texmonger.cfg as UTF-8");
+    print_check_finding(
+        out, line,
+        "The line is not UTF-8 text; save " + std::string(kTextureTableName) + " as UTF-8");
 }
 
 void print_texture_table_fault(std::ostream& out, std::size_t line, const TableFault& fault,

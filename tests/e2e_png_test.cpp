@@ -33,24 +33,59 @@ std::string ps2_texture() {
     return palette + indices;
 }
 
+// Bytes of the texture, from kAt: those that show one painted tile, each of which must
+// change, or those made again from level 0, which may.
+struct Region {
+    std::size_t begin;
+    std::size_t end;
+    bool shows_the_tile = true;
+};
+
+// The bytes `begin` to `end` of `rows` rows, `stride` apart from `first`.
+std::vector<Region> rows_of(std::size_t first, std::size_t stride, std::size_t rows,
+                            std::size_t begin, std::size_t end) {
+    std::vector<Region> regions;
+    for (std::size_t row = 0; row < rows; ++row) {
+        regions.push_back({first + row * stride + begin, first + row * stride + end});
+    }
+    return regions;
+}
+
+std::vector<Region> joined(std::vector<Region> first, const std::vector<Region>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 struct KindCase {
     std::string name;
     std::string line;     // the cfg line, without its image name
     std::string texture;  // the bytes at kAt
     std::uint32_t width;
     std::uint32_t height;
+    // Where painting the tile at x 4 to 7, y 4 to 7 shows in the texture.
+    std::vector<Region> tile_at_4_4;
 };
 
 const std::vector<KindCase>& kinds() {
     static const std::vector<KindCase> cases = {
-        // Levels 16, 8 and 4: 128, 32 and 8 bytes.
-        {"dxt1 chain", "g.igb dxt1 16 16 64 8 8 192 4 4 224 .", pattern_bytes(168, 1), 16, 16},
-        {"dxt3", "g.igb dxt3 16 16 64 .", pattern_bytes(256, 2), 16, 16},
-        {"dxt5", "g.igb dxt5 16 16 64 .", pattern_bytes(256, 4), 16, 16},
-        {"ps2", "g.igb ps2 16 16 64 1088 .", ps2_texture(), 16, 16},
-        {"ragb", "g.igb ragb 8 8 64 .", pattern_bytes(256, 5), 8, 8},
-        {"bgra", "g.igb bgra 8 8 64 .", pattern_bytes(256, 6), 8, 8},
-        {"bgr", "g.igb bgr 8 8 64 .", pattern_bytes(192, 7), 8, 8},
+        // Levels 16, 8 and 4: 128, 32 and 8 bytes; the tile is block 5 (of 4 across) of
+        // level 0, and the further levels are made again.
+        {"dxt1 chain",
+         "g.igb dxt1 16 16 64 8 8 192 4 4 224 .",
+         pattern_bytes(168, 1),
+         16,
+         16,
+         {{40, 48}, {128, 168, false}}},
+        {"dxt3", "g.igb dxt3 16 16 64 .", pattern_bytes(256, 2), 16, 16, {{80, 96}}},
+        {"dxt5", "g.igb dxt5 16 16 64 .", pattern_bytes(256, 4), 16, 16, {{80, 96}}},
+        // Green takes palette entry 16, the first free one; then one index byte per texel,
+        // rows top to bottom.
+        {"ps2", "g.igb ps2 16 16 64 1088 .", ps2_texture(), 16, 16,
+         joined({{64, 68}}, rows_of(1024 + 4 * 16, 16, 4, 4, 8))},
+        // Rows bottom to top: the tile's rows 4 to 7 are the first four stored.
+        {"ragb", "g.igb ragb 8 8 64 .", pattern_bytes(256, 5), 8, 8, rows_of(0, 32, 4, 16, 32)},
+        {"bgra", "g.igb bgra 8 8 64 .", pattern_bytes(256, 6), 8, 8, rows_of(0, 32, 4, 16, 32)},
+        {"bgr", "g.igb bgr 8 8 64 .", pattern_bytes(192, 7), 8, 8, rows_of(0, 24, 4, 12, 24)},
     };
     return cases;
 }
@@ -98,25 +133,23 @@ TEST_F(Png, APaintedTileChangesOnlyWhatItCovers) {
         write("x.png", png_of(picture));
         ASSERT_EQ(texmonger({"g.igb", "x.png"}).out, compiled("g.igb", "x.png"));
         const std::string after = read("g.igb");
+        std::vector<bool> region_changed(c.tile_at_4_4.size(), false);
         for (const std::size_t offset : changed(igb_, after)) {
             ASSERT_GE(offset, kAt);
             const std::size_t at = offset - kAt;
-            if (c.name == "ps2" && at < 1024) {  // green takes entry 16, the first free one
-                EXPECT_TRUE(at >= 64 && at < 68) << at;
-            } else if (c.name == "ps2") {  // index bytes after the palette, one per texel
-                const std::size_t i = at - 1024;
-                EXPECT_TRUE(i % 16 >= 4 && i % 16 < 8 && i / 16 >= 4 && i / 16 < 8) << i;
-            } else if (c.name == "ragb" || c.name == "bgra" || c.name == "bgr") {
-                const std::size_t size = c.name == "bgr" ? 3 : 4;  // rows bottom to top
-                const std::size_t x = at / size % 8;
-                const std::size_t y = 7 - at / (8 * size);
-                EXPECT_TRUE(x >= 4 && y >= 4) << at;
-            } else if (at < 16 * 16 / (c.name == "dxt1 chain" ? 2 : 1)) {
-                const std::size_t block = at / (c.name == "dxt1 chain" ? 8 : 16);
-                EXPECT_EQ(block, 5U);  // tile (1, 1) of 4 across
+            bool inside = false;
+            for (std::size_t r = 0; r < c.tile_at_4_4.size(); ++r) {
+                if (at < c.tile_at_4_4[r].begin || at >= c.tile_at_4_4[r].end) continue;
+                inside = region_changed[r] = true;
+            }
+            EXPECT_TRUE(inside) << "byte " << at << " of the texture changed";
+        }
+        for (std::size_t r = 0; r < c.tile_at_4_4.size(); ++r) {
+            const Region& region = c.tile_at_4_4[r];
+            if (region.shows_the_tile) {
+                EXPECT_TRUE(region_changed[r]) << region.begin << " to " << region.end;
             }
         }
-        EXPECT_FALSE(changed(igb_, after).empty());
         // The painted texels read back green, and the rest as before.
         write("Texmonger.cfg", c.line + " y.png\n");
         ASSERT_EQ(texmonger({"-xdds", "g.igb", "y.png"}).out, decompiled("g.igb", "y.png"));

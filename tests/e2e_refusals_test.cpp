@@ -10,19 +10,12 @@ namespace {
 
 using test_images::bmp;
 using test_images::dds;
-using test_images::put32;
 
-std::string with(std::string bytes, std::size_t at, std::uint32_t value) {
-    put32(bytes, at, value);
-    return bytes;
-}
+using test_images::with;
 
-// GIMP's mark of its own encodings, in the header's reserved fields.
+// A DDS file that GIMP marked as one of its own encodings.
 std::string gimp_marked(const char* code) {
-    std::string bytes = dds(0x4, "DXT5", 8, 8, 0, 128);
-    bytes.replace(32, 8, "GIMP-DDS");
-    bytes.replace(44, 4, code);
-    return bytes;
+    return test_images::gimp_marked(dds(0x4, "DXT5", 8, 8, 0, 128), code);
 }
 
 struct RefusalCase {
@@ -64,9 +57,9 @@ const std::vector<RefusalCase> kCases = {
     {"Targa as ImageMagick writes it, with no footer", kRagb,
      std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x08\0\x08\0\x20\x08", 18), other("TGA", "ragb"),
      kBmpAdvice},
-    {"an IGB file", kDxt1, std::string("\x10\0\0\0IGB", 7), "x is not a DDS or BMP file",
+    {"an IGB file", kDxt1, std::string("\x10\0\0\0IGB", 7), "x is not a DDS, BMP or PNG file",
      kDxt1Advice},
-    {"a headerless file", kRagb, "random", "x is not a DDS or BMP file", kBmpAdvice},
+    {"a headerless file", kRagb, "random", "x is not a DDS, BMP or PNG file", kBmpAdvice},
     {"an OS/2 BMP", kRagb, bmp(12, 26, 8, 8, 24, 0, {}, 26),
      "x is not a 32-bit BMP file with alpha", kBmpAdvice},
     {"an OS/2 2.x BMP", kRagb, bmp(64, 78, 8, 8, 24, 0, {}, 78),

@@ -397,7 +397,7 @@ TEST_F(Safety, DecompileRefusesToOverwriteWhatIsNotAnImage) {
         SCOPED_TRACE(name);
         const auto before = snapshot();
         std::string expected = "\nRefusing to overwrite " + name;
-        expected += ": it is not a DDS or BMP file\nGive the image another name, or delete ";
+        expected += ": it is not a DDS, BMP or PNG file\nGive the image another name, or delete ";
         expected += name + " first\n";
         EXPECT_EQ(texmonger({"-xdds", "hero.igb", name}).out, expected);
         EXPECT_EQ(snapshot(), before);

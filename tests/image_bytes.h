@@ -14,6 +14,21 @@ inline void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
+// The bytes with a little-endian word put at `at`.
+inline std::string with(std::string bytes, std::size_t at, std::uint32_t value) {
+    std::string word(4, '\0');
+    put32(word, 0, value);
+    bytes.replace(at, word.size(), word);
+    return bytes;
+}
+
+// A DDS header with GIMP's mark of its own encodings in its reserved fields.
+inline std::string gimp_marked(std::string bytes, const char* code) {
+    bytes.replace(32, 8, "GIMP-DDS");
+    bytes.replace(44, 4, code);
+    return bytes;
+}
+
 // A DDS header of `length` bytes: "DDS ", size 124, the sides, the pixel format's flags
 // and FourCC, and with "DX10" the DXGI format at byte 128 and one 2D texture.
 inline std::string dds(std::uint32_t flags, const char* four_cc, std::uint32_t width = 64,

@@ -42,12 +42,12 @@ static_assert(is_order(bmp_texel_order(TextureFormat::Bgra), kSame));
 static_assert(is_order(bmp_texel_order(TextureFormat::Ragb), kSwapped));
 
 TexelOrder texel_order(TextureFormat format) {
-    return is_order(bmp_texel_order(format), kSame) ? TexelOrder::Kept : TexelOrder::Swapped;
+    std::array<int, 4> order = bmp_texel_order(format);
+    if (order[3] == -1) order[3] = kSame[3];  // bgr: no alpha, and B, G, R as the BMP has them
+    return is_order(order, kSame) ? TexelOrder::Kept : TexelOrder::Swapped;
 }
 
 }  // namespace
-
-std::string bmp_template_name(const TextureEntry& entry) { return template_name(entry); }
 
 std::vector<TextureBlock> argb_blocks(const TextureEntry& entry) {
     return {{entry.offsets[0], 0, level_bytes(entry.format, entry.widths[0], entry.heights[0]),
@@ -55,16 +55,18 @@ std::vector<TextureBlock> argb_blocks(const TextureEntry& entry) {
 }
 
 TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
-                               const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry), expectation_of(entry));
+                               const std::string& image, const WaitNotice& waiting) {
+    TransferPlan plan = decompile_plan(igb, image, template_name(entry), expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = argb_blocks(entry);
     ByteRoute route;
     return run_transfer(plan, route);
 }
 
 TransferOutcome compile_argb(const TextureEntry& entry, const std::string& igb,
-                             const std::string& image) {
+                             const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = argb_blocks(entry);
     ByteRoute route(check_alpha_present);
     return run_transfer(plan, route);

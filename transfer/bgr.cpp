@@ -29,16 +29,18 @@ std::vector<TextureBlock> bgr_blocks(const TextureEntry& entry, RunMode mode) {
 }
 
 TransferOutcome decompile_bgr(const TextureEntry& entry, const std::string& igb,
-                              const std::string& image) {
+                              const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = decompile_plan(igb, image, template_name(entry), expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = bgr_blocks(entry, RunMode::Decompile);
     ByteRoute route;
     return run_transfer(plan, route);
 }
 
 TransferOutcome compile_bgr(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image) {
+                            const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = bgr_blocks(entry, RunMode::Compile);
     ByteRoute route;
     return run_transfer(plan, route);

@@ -6,6 +6,7 @@
 #include "table/texture_entry.h"
 #include "transfer/transfer_fault.h"
 #include "transfer/transfer_plan.h"
+#include "transfer/wait_notice.h"
 
 // A 24-bit BI_RGB BMP file as these transfers see it: a header, then 3 bytes per texel, B,
 // G, R, in the IGB block's order, each row padded to a multiple of 4 bytes. The IGB file
@@ -17,8 +18,8 @@
 
 // Writes the texels out of the IGB file as a new BMP behind the template's header.
 [[nodiscard]] TransferOutcome decompile_bgr(const TextureEntry& entry, const std::string& igb,
-                                            const std::string& image);
+                                            const std::string& image, const WaitNotice& waiting);
 
 // Writes the BMP's texels over the block in the IGB file, leaving its rows' padding.
 [[nodiscard]] TransferOutcome compile_bgr(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image);
+                                          const std::string& image, const WaitNotice& waiting);

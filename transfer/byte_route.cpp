@@ -21,8 +21,9 @@ void declare_mipmaps(const unsigned char* header, std::uint32_t levels, CheckedT
 }  // namespace
 
 std::optional<TransferFault> ByteRoute::check_replaced(const TransferPlan& plan) const {
-    return check_image_type(
-        plan, exchanged_as_bmp(plan.expected.format) ? ImageType::Bmp : ImageType::Dds);
+    return check_image_type(plan, traits_of(plan.expected.format).image == ImageKind::Bmp
+                                      ? ImageType::Bmp
+                                      : ImageType::Dds);
 }
 
 // The template (Decompile) is opened here, as only this route takes its header from one.

@@ -50,7 +50,7 @@ std::optional<TransferFault> open_source(const TransferPlan& plan, const std::st
                                          Source& source) {
     source.name = &name;
     if (std::optional<TransferFault> fault =
-            open_and_lock(name, open_for_reading, LockKind::Shared, source.stream)) {
+            open_and_lock(name, open_for_reading, LockKind::Shared, source.stream, plan.waiting)) {
         return fault;
     }
     const bool opened = !source.stream.failed;

@@ -32,16 +32,17 @@ struct CopyBuffer {
 // it twice gives the bytes back.
 void swap_texel_bytes(unsigned char* texel);
 
-// Moves `count` bytes from `in` at `in_position` to `out` at `out_position`, piece by piece
-// through `buffer`, so memory does not grow with the block. A byte is written only after it
-// was read; a short read stops the copy with ReadFailed. `written` is raised by every byte
-// written, whatever the outcome.
 // Writes `count` bytes from memory to `out` at `out_position`, piece by piece as copy_block
 // does, and stops at the same places for an interrupt.
 [[nodiscard]] CopyOutcome copy_bytes(const unsigned char* bytes, FileStream& out,
                                      std::uint64_t out_position, std::uint64_t count,
                                      OnInterrupt on_interrupt, std::uint64_t& written);
 
+// Moves `count` bytes from `in` at `in_position` to `out` at `out_position`, piece by piece
+// through `buffer`, so memory does not grow with the block. A byte is written only after it
+// was read; a short read stops the copy with ReadFailed. `written` is raised by every byte
+// written, whatever the outcome.
+// `order` Swapped turns each 4-byte texel with swap_texel_bytes on the way.
 [[nodiscard]] CopyOutcome copy_block(FileStream& in, std::uint64_t in_position, FileStream& out,
                                      std::uint64_t out_position, std::uint64_t count,
                                      CopyBuffer& buffer, TexelOrder order, OnInterrupt on_interrupt,

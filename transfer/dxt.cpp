@@ -7,8 +7,6 @@
 #include "transfer/byte_route.h"
 #include "transfer/run_transfer.h"
 
-std::string dxt_template_name(const TextureEntry& entry) { return template_name(entry); }
-
 std::vector<TextureBlock> dxt_blocks(const TextureEntry& entry, RunMode mode) {
     std::vector<TextureBlock> blocks = {
         {entry.offsets[0], 0, dxt_level_size(entry.widths[0], entry.heights[0], entry.format)}};
@@ -39,8 +37,9 @@ bool lists_whole_chain(const TextureEntry& entry) {
 }
 
 TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
-                              const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, dxt_template_name(entry), expectation_of(entry));
+                              const std::string& image, const WaitNotice& waiting) {
+    TransferPlan plan = decompile_plan(igb, image, template_name(entry), expectation_of(entry));
+    plan.waiting = waiting;
     const bool chain = lists_whole_chain(entry);
     // A whole chain's levels lie in the image where a Compile takes them from.
     plan.blocks = dxt_blocks(entry, chain ? RunMode::Compile : RunMode::Decompile);
@@ -50,8 +49,9 @@ TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
 }
 
 TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image) {
+                            const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = dxt_blocks(entry, RunMode::Compile);
     plan.lists_mipmaps = plan.blocks.size() > 1;
     ByteRoute route;

@@ -6,15 +6,11 @@
 
 #include "table/texture_entry.h"
 #include "transfer/transfer_plan.h"
+#include "transfer/wait_notice.h"
 
 // A DDS file as these transfers see it: a header, then the mipmap levels largest first,
 // each right after the one before. The header is 128 bytes (the "DDS " signature and the
 // 124-byte header), or 148 with the DX10 extension, and is checked against the line.
-
-// The template name: first width text + first height text + "dxt1.dds", "dxt3.dds" or
-// "dxt5.dds". The fields 512 and 256 of a DXT5 line give "512256dxt5.dds".
-// Level sizes and places in the DDS file's chain are formats/dxt_levels.h's.
-[[nodiscard]] std::string dxt_template_name(const TextureEntry& entry);
 
 // The blocks of the texture: level 0 for a Decompile; for a Compile every listed level, each
 // from its place in the DDS file's chain.
@@ -29,9 +25,9 @@
 // Writes level 0 out of the IGB file as a new DDS file behind the template's header; a line
 // that lists a whole chain gets every level, and a header that declares them.
 [[nodiscard]] TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
-                                            const std::string& image);
+                                            const std::string& image, const WaitNotice& waiting);
 
 // Writes every listed level of the DDS file over its place in the IGB file. A later level's
 // width says which level of the DDS file's chain it takes.
 [[nodiscard]] TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image);
+                                          const std::string& image, const WaitNotice& waiting);

@@ -16,16 +16,13 @@ bool read_igb_block(FileStream& igb, std::uint64_t igb_size, const TextureBlock&
 }
 
 std::vector<TextureBlock> texture_blocks(const TextureEntry& entry) {
-    switch (entry.format) {
-        case TextureFormat::Ps2:
+    switch (traits_of(entry.format).moves) {
+        case BlockMover::Ps2:
             return ps2_blocks(entry);
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
-        case TextureFormat::Bgr:
+        case BlockMover::Argb:
+        case BlockMover::Bgr:
             return argb_blocks(entry);
-        case TextureFormat::Dxt1:
-        case TextureFormat::Dxt3:
-        case TextureFormat::Dxt5:
+        case BlockMover::Dxt:
             break;
     }
     return dxt_blocks(entry, RunMode::Compile);

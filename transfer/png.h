@@ -5,6 +5,7 @@
 
 #include "table/texture_entry.h"
 #include "transfer/transfer_plan.h"
+#include "transfer/wait_notice.h"
 
 // PNG pictures of every kind of texture. A Decompile writes level 0 as an 8-bit RGBA PNG; a
 // Compile turns a PNG back into the line's bytes, keeping what the picture leaves as it
@@ -19,11 +20,11 @@
 [[nodiscard]] bool holds_a_png(const std::string& image, std::optional<TransferFault>& unreadable);
 
 [[nodiscard]] TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
-                                            const std::string& image);
+                                            const std::string& image, const WaitNotice& waiting);
 
 // dxt: every listed level, each tile kept or encoded, each further level resized from the
 // level above it and encoded only where an edit of level 0 reaches it (and kept whole when
 // all of level 0 was). ps2: indices mapped onto the IGB file's
 // palette, which changes only where a colour needs an entry. ragb, bgra and bgr: exact.
 [[nodiscard]] TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image);
+                                          const std::string& image, const WaitNotice& waiting);

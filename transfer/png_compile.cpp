@@ -193,16 +193,14 @@ std::optional<TransferFault> PngCompileRoute::prepare(const TransferPlan& plan,
         current.stream = &checked.patch_target;
     }
     bool read = false;
-    switch (entry_.format) {
-        case TextureFormat::Ps2:
+    switch (traits_of(entry_.format).codec) {
+        case PictureCodec::Palettized:
             read = compile_ps2_texels(entry_, picture, current, writes_, warnings);
             break;
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
-        case TextureFormat::Bgr:
+        case PictureCodec::Uncompressed:
             read = compile_uncompressed_texels(entry_, picture, current, writes_, warnings);
             break;
-        default:
+        case PictureCodec::Blocks:
             read = compile_dxt_levels(entry_, picture, current, writes_);
             break;
     }
@@ -219,8 +217,9 @@ std::optional<TransferFault> PngCompileRoute::prepare(const TransferPlan& plan,
 }  // namespace
 
 TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image) {
+                            const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = texture_blocks(entry);  // for the IGB file's length, before any write
     PngCompileRoute route(entry);
     return run_transfer(plan, route);

@@ -18,31 +18,29 @@ namespace {
 
 // What the PNG is made from: level 0, and a ps2 line's palette before it.
 std::vector<TextureBlock> picture_blocks(const TextureEntry& entry) {
-    switch (entry.format) {
-        case TextureFormat::Ps2:
+    switch (traits_of(entry.format).codec) {
+        case PictureCodec::Palettized:
             return ps2_blocks(entry);
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
-        case TextureFormat::Bgr:
+        case PictureCodec::Uncompressed:
             return argb_blocks(entry);
-        default:
-            return dxt_blocks(entry, RunMode::Decompile);
+        case PictureCodec::Blocks:
+            break;
     }
+    return dxt_blocks(entry, RunMode::Decompile);
 }
 
 RgbaImage picture_of(const TextureEntry& entry, std::vector<std::vector<unsigned char>>& read) {
     const std::uint32_t width = entry.widths[0];
     const std::uint32_t height = entry.heights[0];
-    switch (entry.format) {
-        case TextureFormat::Ps2:
+    switch (traits_of(entry.format).codec) {
+        case PictureCodec::Palettized:
             return ps2_picture(width, height, PaletteTexture{read[0], read[1]});
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
-        case TextureFormat::Bgr:
+        case PictureCodec::Uncompressed:
             return uncompressed_picture(entry.format, width, height, read[0]);
-        default:
-            return dxt_picture(entry.format, width, height, read[0]);
+        case PictureCodec::Blocks:
+            break;
     }
+    return dxt_picture(entry.format, width, height, read[0]);
 }
 
 // stb_image_write counts a picture's bytes in an int.
@@ -121,8 +119,9 @@ bool holds_a_png(const std::string& image, std::optional<TransferFault>& unreada
 }
 
 TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
-                              const std::string& image) {
+                              const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = decompile_plan(igb, image, "", expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = picture_blocks(entry);
     PngDecompileRoute route(entry);
     return run_transfer(plan, route);

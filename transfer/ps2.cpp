@@ -61,8 +61,6 @@ std::optional<TransferFault> note_palette_alpha(const TransferPlan& plan, Checke
 
 }  // namespace
 
-std::string ps2_template_name(const TextureEntry& entry) { return template_name(entry); }
-
 std::vector<TextureBlock> ps2_blocks(const TextureEntry& entry) {
     // The palette goes first, so on Compile, where the two blocks overlap, the index bytes win.
     return {{entry.palette_offset, 0, kPaletteBytes},
@@ -87,16 +85,18 @@ bool palette_alpha_dropped(const TransferPlan& plan, CheckedTransfer& checked) {
 }
 
 TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
-                              const std::string& image) {
-    TransferPlan plan = decompile_plan(igb, image, ps2_template_name(entry), expectation_of(entry));
+                              const std::string& image, const WaitNotice& waiting) {
+    TransferPlan plan = decompile_plan(igb, image, template_name(entry), expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = ps2_blocks(entry);
     ByteRoute route;
     return run_transfer(plan, route);
 }
 
 TransferOutcome compile_ps2(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image) {
+                            const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
+    plan.waiting = waiting;
     plan.blocks = ps2_blocks(entry);
     ByteRoute route(note_palette_alpha);
     return run_transfer(plan, route);

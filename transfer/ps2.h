@@ -6,14 +6,12 @@
 #include "table/texture_entry.h"
 #include "transfer/checked_transfer.h"
 #include "transfer/transfer_plan.h"
+#include "transfer/wait_notice.h"
 
 // A palettized DDS file: the 128-byte header, the 1024-byte palette (256 entries of four
 // bytes), then one index byte per texel. Palette and indices move byte for byte; nothing
 // is reordered, scaled or remapped.
 inline constexpr std::uint64_t kPaletteBytes = 1024;
-
-// The template name: width text + height text + ".dds", with no format word.
-[[nodiscard]] std::string ps2_template_name(const TextureEntry& entry);
 
 // An editor that opens a palettized DDS as an indexed image keeps no palette alpha, and
 // saves the colours it uses opaque: true when every entry that the image's indices use is
@@ -26,9 +24,9 @@ inline constexpr std::uint64_t kPaletteBytes = 1024;
 
 // Writes the palette and the indices out of the IGB file as a new DDS file.
 [[nodiscard]] TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
-                                            const std::string& image);
+                                            const std::string& image, const WaitNotice& waiting);
 
 // Writes the DDS file's palette, then its indices, over their blocks in the IGB file. The
 // outcome notes an image palette that is all opaque where the IGB's was not.
 [[nodiscard]] TransferOutcome compile_ps2(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image);
+                                          const std::string& image, const WaitNotice& waiting);

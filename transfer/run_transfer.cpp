@@ -37,8 +37,8 @@ std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer&
             return fault;
         }
     }
-    if (std::optional<TransferFault> fault =
-            open_and_lock(plan.igb, open_for_patching, LockKind::Exclusive, checked.patch_target)) {
+    if (std::optional<TransferFault> fault = open_and_lock(
+            plan.igb, open_for_patching, LockKind::Exclusive, checked.patch_target, plan.waiting)) {
         return fault;
     }
     if (checked.patch_target.failed) {

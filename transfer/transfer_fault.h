@@ -18,7 +18,7 @@ enum class TransferFaultKind {
     CouldNotRead,
     CouldNotWrite,
     SameFile,
-    NotAnImageToReplace,  // Decompile onto a file that is not a DDS or BMP file
+    NotAnImageToReplace,  // Decompile onto a file that is not a DDS, BMP or PNG file
     OtherImageToReplace,  // Decompile onto an image of another type than it writes
     NameSaysOtherType,    // Decompile into a name whose extension says another type
     InUse,                // another program held the file for longer than the wait

@@ -9,6 +9,7 @@
 #include "transfer/copy_block.h"
 #include "transfer/run_mode.h"
 #include "transfer/transfer_fault.h"
+#include "transfer/wait_notice.h"
 
 // Every transfer is described as a plan before any file is touched: the two files, the
 // template a Decompile takes its header from, and the blocks that move between the IGB
@@ -45,6 +46,7 @@ struct TransferPlan {
     // The blocks after the first are further levels of a mipmap chain, so an image too
     // short for them most likely lacks its mipmaps.
     bool lists_mipmaps = false;
+    WaitNotice waiting;  // told when a file of the run is held by another program
     // Decompile: above 1, the mipmap levels that the new DDS file holds, which its header
     // then declares (the template's own declares one).
     std::uint32_t mipmap_levels = 1;

@@ -238,10 +238,11 @@ Recovery restore_from_undo(const std::string& igb, FileStream& igb_stream, CopyB
     return recovery;
 }
 
-Recovery recover_igb(const std::string& igb, std::optional<TransferFault>& fault) {
+Recovery recover_igb(const std::string& igb, std::optional<TransferFault>& fault,
+                     const WaitNotice& waiting) {
     if (path_kind(undo_file_name(igb)) == PathKind::Missing) return Recovery::None;
     FileStream stream;
-    fault = open_and_lock(igb, open_for_patching, LockKind::Exclusive, stream);
+    fault = open_and_lock(igb, open_for_patching, LockKind::Exclusive, stream, waiting);
     if (!fault && stream.failed)
         fault = fault_of(TransferFaultKind::CouldNotOpen, igb, stream.error);
     if (fault) return Recovery::Failed;

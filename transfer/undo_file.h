@@ -8,6 +8,7 @@
 #include "platform/file_stream.h"
 #include "transfer/copy_block.h"
 #include "transfer/transfer_fault.h"
+#include "transfer/wait_notice.h"
 
 // A Compile's way back: before its first write to an IGB file it keeps the bytes that it
 // will overwrite, their offsets and the file's old length in IGB.texmonger-undo beside it,
@@ -49,4 +50,5 @@ enum class Recovery {
 // What a run does first: when the IGB file has an undo file, it locks the IGB file (waiting
 // for a run that holds it, whose own undo file it may be) and restores it. `fault` is set
 // when the IGB file could not be opened or locked for that.
-[[nodiscard]] Recovery recover_igb(const std::string& igb, std::optional<TransferFault>& fault);
+[[nodiscard]] Recovery recover_igb(const std::string& igb, std::optional<TransferFault>& fault,
+                                   const WaitNotice& waiting);

@@ -11,13 +11,11 @@ namespace {
 constexpr std::chrono::seconds kLongestWait{10};
 constexpr std::chrono::milliseconds kStep{50};
 
-void (*g_notice)(const std::string&) = nullptr;
-
 // Tries `attempt` until it is no longer busy or the wait is over; the notice comes once,
 // at the first busy try. A lock that the system could not take is a fault of its own.
 template <typename Attempt>
 std::optional<TransferFault> wait_while_busy(const std::string& name, FileStream& stream,
-                                             Attempt attempt) {
+                                             const WaitNotice& waiting, Attempt attempt) {
     const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
     for (bool noticed = false;; noticed = true) {
         const LockResult result = attempt();
@@ -27,7 +25,7 @@ std::optional<TransferFault> wait_while_busy(const std::string& name, FileStream
             return fault;
         }
         if (result == LockResult::Granted) return std::nullopt;
-        if (!noticed && g_notice != nullptr) g_notice(name);
+        if (!noticed && waiting) waiting(name);
         // Nothing is written yet: an interrupt held meanwhile ends the wait, and the run.
         if (interrupt_arrived()) return fault_of(TransferFaultKind::Interrupted, name);
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -39,12 +37,10 @@ std::optional<TransferFault> wait_while_busy(const std::string& name, FileStream
 
 }  // namespace
 
-void call_while_waiting(void (*notice)(const std::string& name)) { g_notice = notice; }
-
 std::optional<TransferFault> open_and_lock(const std::string& name,
                                            FileStream (*open)(const std::string&), LockKind kind,
-                                           FileStream& stream) {
-    return wait_while_busy(name, stream, [&] {
+                                           FileStream& stream, const WaitNotice& waiting) {
+    return wait_while_busy(name, stream, waiting, [&] {
         stream = open(name);
         if (stream.failed) {
             // An open that failed for another reason is left to the caller.
@@ -57,6 +53,6 @@ std::optional<TransferFault> open_and_lock(const std::string& name,
 }
 
 std::optional<TransferFault> lock_open_file(const std::string& name, FileStream& stream,
-                                            LockKind kind) {
-    return wait_while_busy(name, stream, [&] { return try_lock(stream, kind); });
+                                            LockKind kind, const WaitNotice& waiting) {
+    return wait_while_busy(name, stream, waiting, [&] { return try_lock(stream, kind); });
 }

@@ -76,7 +76,7 @@ std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, CheckedT
     }
     // Every name shows the rewrite, so another run on any of them waits for it.
     if (std::optional<TransferFault> busy =
-            lock_open_file(plan.image, stream, LockKind::Exclusive)) {
+            lock_open_file(plan.image, stream, LockKind::Exclusive, plan.waiting)) {
         (void)close_stream(stream);
         return busy;
     }
