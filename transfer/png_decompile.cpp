@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cctype>
-#include <climits>
+#include <utility>
 
 #include "formats/image_check.h"
 #include "formats/png_file.h"
@@ -38,16 +38,10 @@ RgbaImage picture_of(const TextureEntry& entry, std::vector<std::vector<unsigned
         case TextureFormat::Ragb:
         case TextureFormat::Bgra:
         case TextureFormat::Bgr:
-            return uncompressed_picture(entry.format, width, height, read[0]);
+            return uncompressed_picture(entry.format, width, height, std::move(read[0]));
         default:
             return dxt_picture(entry.format, width, height, read[0]);
     }
-}
-
-// stb_image_write counts a picture's bytes in an int.
-bool fits_a_png(const TextureEntry& entry) {
-    const std::uint64_t height = entry.heights[0];
-    return (std::uint64_t{4} * entry.widths[0] + 1) * height <= INT_MAX;
 }
 
 }  // namespace
@@ -83,7 +77,7 @@ TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
     TransferOutcome outcome;
     CheckedTransfer checked;
     outcome.fault = check_transfer(plan, checked);
-    if (!outcome.fault && !fits_a_png(entry)) {
+    if (!outcome.fault && !fits_a_png(entry.widths[0], entry.heights[0])) {
         outcome.fault = fault_of(TransferFaultKind::TooLargeForPng, image);
         outcome.fault->igb = igb;
     }
@@ -98,9 +92,11 @@ TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
     }
     RgbaImage picture = picture_of(entry, read);
     std::vector<std::vector<unsigned char>>().swap(read);  // the picture holds them now
-    const PngBytes png = png_bytes(picture);
+    const PngBytes png = png_bytes(std::move(picture));
     // The image is the PNG, whole, from its first byte.
     plan.blocks = {{0, 0, png.size()}};
-    checked.copies = {{nullptr, 0, 0, png.size(), TexelOrder::Kept, png.data()}};
+    checked.copies = {
+        {nullptr, 0, 0, png.in_place, TexelOrder::Kept, png.memory.data()},
+        {nullptr, 0, png.in_place, png.rest.size(), TexelOrder::Kept, png.rest.data()}};
     return carry_out(plan, checked);
 }
