@@ -80,13 +80,15 @@ PngBytes png_bytes(RgbaImage&& image) {
     std::memcpy(head, kSignature, sizeof kSignature);
     unsigned char* header = head + sizeof kSignature;
     put_big_endian(header, 13);
-    std::memcpy(header + 4, "IHDR", 4);
+    constexpr unsigned char kHeaderType[4] = {'I', 'H', 'D', 'R'};
+    std::memcpy(header + 4, kHeaderType, sizeof kHeaderType);
     put_big_endian(header + 8, image.width);
     put_big_endian(header + 12, image.height);
     header[16] = 8;  // bits a sample
     header[17] = 6;  // RGBA
     put_big_endian(header + 21, png_crc(header + 4, 17));
-    std::memcpy(head + kDataAt, "IDAT", 4);
+    constexpr unsigned char kDataType[4] = {'I', 'D', 'A', 'T'};
+    std::memcpy(head + kDataAt, kDataType, sizeof kDataType);
     sink.put(head, sizeof head);
     deflate_rows(png.memory.data(), std::size_t{4} * image.width, image.height, types, sink);
     unsigned char length[4];
