@@ -49,7 +49,9 @@ void decode_interpolated_alpha(const unsigned char* block, Tile& texels) {
 // The texels with alpha below 128, one bit each, when DXT1 gives them transparent black.
 unsigned cut_out_bits(const Tile& texels) {
     unsigned bits = 0;
-    for (unsigned i = 0; i < 16; ++i) bits |= (texels[4 * i + 3] < 128 ? 1U : 0U) << i;
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (texels[4 * i + 3] < 128) bits |= 1U << i;
+    }
     return bits;
 }
 

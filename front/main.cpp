@@ -12,13 +12,14 @@
 #include "platform/interrupts.h"
 
 int main(int argc, char** argv) {
+    int status = 0;
     try {  // all of it, so that even memory running out at the start ends as a message
         std::ios::sync_with_stdio(false);
         prepare_file_system();
         prepare_console();
         const std::vector<std::string> arguments = program_arguments(argc, argv);
-        run_texmonger(arguments, RunConsole{console_input(), std::cout, wait_for_key,
-                                            alone_on_console(), can_wait_for_key});
+        status = run_texmonger(arguments, RunConsole{console_input(), std::cout, wait_for_key,
+                                                     alone_on_console(), can_wait_for_key});
     } catch (const std::exception& error) {
         // Scripts read the output, not the status, so even this ends with 0.
         print_stopped(error.what());
@@ -26,5 +27,5 @@ int main(int argc, char** argv) {
                 pauses_at_end(false, alone_on_console()) && can_wait_for_key());
     }
     release_interrupts();  // after a stop, too: an interrupt that arrived still ends the run
-    return 0;
+    return status;
 }

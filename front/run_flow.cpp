@@ -6,25 +6,15 @@
 #include "front/cfg_place.h"
 #include "front/dialogue.h"
 #include "front/end_of_run.h"
+#include "front/line_run.h"
 #include "front/messages.h"
 #include "front/mode_switch.h"
-#include "front/recovery_notice.h"
-#include "front/run_report.h"
+#include "front/run_all.h"
 #include "platform/interrupts.h"
 #include "platform/paths.h"
 #include "table/texture_table.h"
-#include "transfer/argb.h"
-#include "transfer/bgr.h"
-#include "transfer/dxt.h"
-#include "transfer/png.h"
-#include "transfer/ps2.h"
-#include "transfer/undo_file.h"
-#include "transfer/wait_for_file.h"
 
 namespace {
-
-std::ostream* g_notices = nullptr;  // where a wait is announced: the run's console
-void announce_wait(const std::string& name) { print_waiting(*g_notices, name); }
 
 struct RunValues {
     std::string mode_switch;
@@ -33,45 +23,19 @@ struct RunValues {
     bool interactive = false;
 };
 
-// The end-of-run rule; the caller then returns.
-void finish(const RunConsole& console, bool interactive) {
+}  // namespace
+
+void finish_run(const RunConsole& console, bool interactive) {
     end_run(console.out, console.wait_for_key,
             pauses_at_end(interactive, console.alone_on_console) &&
                 (console.can_wait_for_key == nullptr || console.can_wait_for_key()));
 }
 
-TransferOutcome transfer(const TextureEntry& entry, RunMode mode, const RunValues& run) {
-    const bool decompile = mode == RunMode::Decompile;
-    TransferOutcome unreadable;
-    if (decompile ? names_a_png(run.image) : holds_a_png(run.image, unreadable.fault)) {
-        return decompile ? decompile_png(entry, run.igb, run.image)
-                         : compile_png(entry, run.igb, run.image);
-    }
-    if (unreadable.fault) return unreadable;
-    switch (entry.format) {
-        case TextureFormat::Ps2:
-            return decompile ? decompile_ps2(entry, run.igb, run.image)
-                             : compile_ps2(entry, run.igb, run.image);
-        case TextureFormat::Bgr:
-            return decompile ? decompile_bgr(entry, run.igb, run.image)
-                             : compile_bgr(entry, run.igb, run.image);
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
-            return decompile ? decompile_argb(entry, run.igb, run.image)
-                             : compile_argb(entry, run.igb, run.image);
-        case TextureFormat::Dxt1:
-        case TextureFormat::Dxt3:
-        case TextureFormat::Dxt5:
-            break;
-    }
-    return decompile ? decompile_dxt(entry, run.igb, run.image)
-                     : compile_dxt(entry, run.igb, run.image);
-}
-
-}  // namespace
-
-void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& console) {
+int run_texmonger(const std::vector<std::string>& arguments, const RunConsole& console) {
     const std::size_t count = arguments.size();
+    if (const std::optional<RunMode> every = all_lines_mode(arguments)) {
+        return run_all_lines(*every, console);
+    }
     if (count != 2 && count != 3) {
         print_banner(console.out);
         // One file dropped on the .exe: it needs its pair.
@@ -79,8 +43,8 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
             print_one_file_dropped(console.out, arguments[0]);
         }
         if (count != 0) {
-            finish(console, false);
-            return;
+            finish_run(console, false);
+            return 0;
         }
     }
     TextureTable table = open_texture_table();  // opened before any name is known
@@ -91,8 +55,8 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         if (!answers.valid) {
             print_line(console.out, kNotValidEntry);
             if (answers.bad_choice) print_line(console.out, kValidChoices);
-            finish(console, run.interactive);
-            return;
+            finish_run(console, run.interactive);
+            return 0;
         }
         run.mode_switch = answers.mode_switch;
         run.igb = answers.igb;
@@ -103,14 +67,10 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         run.image = arguments[count - 1];
     }
     const CfgPlace place = place_texture_table(table, run.igb, run.image);
-    g_notices = &console.out;
-    call_while_waiting(announce_wait);
-    // Before anything else touches the IGB file: a stopped Compile's old bytes go back.
-    std::optional<TransferFault> recovery_fault;
-    const Recovery recovery = recover_igb(run.igb, recovery_fault);
-    if (!print_recovery(console.out, run.igb, recovery, recovery_fault)) {
-        finish(console, run.interactive);
-        return;
+    announce_waits(console.out);
+    if (!recover_before_run(console.out, run.igb)) {
+        finish_run(console, run.interactive);
+        return 0;
     }
     ParsedEntry parsed = load_texture_entry(table, place.lookup_igb, run.image);
     if (parsed.fault) {
@@ -118,21 +78,13 @@ void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& 
         parsed.fault->hints.switch_alone = count == 2 && run.igb == kDecompileSwitch;
         parsed.fault->hints.igb_folder = place.igb_folder;
         print_table_fault(console.out, *parsed.fault, run.igb, run.image);
-        finish(console, run.interactive);
-        return;
+        finish_run(console, run.interactive);
+        return 0;
     }
-    const RunMode mode = run_mode_of(run.mode_switch);
-    const RunReport report = prepare_report(mode, run.igb, run.image);
-    const TransferOutcome outcome = transfer(parsed.entry, mode, run);
-    print_warnings(console.out, report, outcome);
-    if (outcome.fault) {
-        print_transfer_fault(console.out, *outcome.fault);
-    } else {
-        print_final_report(console.out, report);
-        if (!outcome.kept_backup.empty()) {
-            print_backup_kept(console.out, run.image, outcome.kept_backup);
-        }
-    }
+    TransferOutcome outcome;
+    (void)run_texture(console.out, parsed.entry, run_mode_of(run.mode_switch), run.igb, run.image,
+                      outcome);
     release_interrupts();  // an interrupt held during the transfer ends the run here
-    finish(console, run.interactive);
+    finish_run(console, run.interactive);
+    return 0;
 }

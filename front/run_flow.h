@@ -19,6 +19,10 @@ struct RunConsole {
 };
 
 // One whole run, from the argument count to the end-of-run rule. `arguments` excludes the
-// program's own name. Every path returns, so main's exit status is 0, except after an
-// interrupt held during the transfer: that ends the process as the interrupt asks.
-void run_texmonger(const std::vector<std::string>& arguments, const RunConsole& console);
+// program's own name. Returns the exit status: 0 for a single run on every path, 1 for a
+// run over every line where some line failed. An interrupt held during a transfer ends the
+// process as the interrupt asks.
+int run_texmonger(const std::vector<std::string>& arguments, const RunConsole& console);
+
+// The end-of-run rule: the pause when the run calls for one. The caller then returns.
+void finish_run(const RunConsole& console, bool interactive);

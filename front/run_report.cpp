@@ -21,6 +21,7 @@ RunReport prepare_report(RunMode mode, const std::string& igb, const std::string
                            "'s texture holds no alpha; their alpha is dropped";
     report.done = mode == RunMode::Decompile ? "Decompiled " + igb + " to " + image
                                              : "Compiled " + igb + " with " + image;
+    report.unchanged = igb + " already holds " + image;
     return report;
 }
 
@@ -47,8 +48,8 @@ void print_warnings(std::ostream& out, const RunReport& report, const TransferOu
     }
 }
 
-void print_final_report(std::ostream& out, const RunReport& report) {
+void print_final_report(std::ostream& out, const RunReport& report, bool unchanged) {
     print_line(out, "");
-    print_line(out, report.done);
+    print_line(out, unchanged ? report.unchanged : report.done);
     print_line(out, "");
 }

@@ -20,6 +20,7 @@ struct RunReport {
     std::string transparent_black;  // a ragb picture whose transparent colours went
     std::string alpha_dropped;      // a bgr picture whose alpha went
     std::string done;               // "Compiled IGB with IMAGE" or "Decompiled IGB to IMAGE"
+    std::string unchanged;          // "IGB already holds IMAGE": a Compile that wrote nothing
 };
 
 [[nodiscard]] RunReport prepare_report(RunMode mode, const std::string& igb,
@@ -27,5 +28,6 @@ struct RunReport {
 
 // The warnings that the outcome calls for, each after an empty line.
 void print_warnings(std::ostream& out, const RunReport& report, const TransferOutcome& outcome);
-// The final report: an empty line, the report's line, an empty line.
-void print_final_report(std::ostream& out, const RunReport& report);
+// The final report: an empty line, the report's line, an empty line; for a Compile that
+// found every byte in place already, its own line instead.
+void print_final_report(std::ostream& out, const RunReport& report, bool unchanged = false);

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install_needed.sh cmake make g++ libstb-dev libgtest-dev imagemagick libnvtt-bin python3-pil \
+bash scripts/install_needed.sh cmake make g++ libstb-dev libgtest-dev imagemagick libnvtt-bin python3-pil strace \
     clang libclang-rt-14-dev clang-format clang-tidy g++-mingw-w64-x86-64-posix wine wine64 gimp
 
 jobs=$(nproc)

@@ -274,6 +274,7 @@ bool read_entry_line(TextureTable& table, TableLine& line) {
     if (!read_table_line(table, text)) return false;
     ++line.number;
     line.utf8 = is_utf8(text);
+    line.blank = text.empty();
     line.igb.clear();
     line.parsed = ParsedEntry{};
     std::string_view igb;

@@ -89,6 +89,7 @@ struct TableLine {
     std::string igb;         // the line's name; empty for a line without one
     ParsedEntry parsed;      // the entry, or the fault of this line alone
     bool utf8 = true;        // false when the line is not UTF-8 text
+    bool blank = false;      // an empty line, which a run over every line passes by
 };
 // Reads and parses the next line; false at the end of the file.
 [[nodiscard]] bool read_entry_line(TextureTable& table, TableLine& line);

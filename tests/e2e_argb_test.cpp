@@ -70,8 +70,9 @@ TEST_F(Argb, CompileKeepsBytesOutsideTheBlock) {
         std::string igb = pattern_bytes(4 * 262656 + 300, 6);
         write("a.igb", igb);
         write("Texmonger.cfg", "a.igb ragb " + c.width + " " + c.height + " 33 .\n");
-        ASSERT_EQ(texmonger({"a.igb", "a.bmp"}).out, compiled("a.igb", "a.bmp"));
+        const std::string old = igb;
         igb.replace(33, 4 * c.texels, swapped_texels(bmp.substr(54, 4 * c.texels)));
+        ASSERT_EQ(texmonger({"a.igb", "a.bmp"}).out, compile_report("a.igb", "a.bmp", igb != old));
         EXPECT_EQ(read("a.igb"), igb);
     }
 }

@@ -58,8 +58,9 @@ TEST_F(Bgr, CompileTakesEachRowAndLeavesItsPadding) {
         std::string igb = pattern_bytes(3 * 513 * 300 + 300, 6);
         write("a.igb", igb);
         write("Texmonger.cfg", "a.igb BGR " + sides + " 33 .\n");
-        ASSERT_EQ(texmonger({"a.igb", "a.bmp"}).out, compiled("a.igb", "a.bmp"));
+        const std::string old = igb;
         igb.replace(33, texels.size(), texels);
+        ASSERT_EQ(texmonger({"a.igb", "a.bmp"}).out, compile_report("a.igb", "a.bmp", igb != old));
         EXPECT_EQ(read("a.igb"), igb);
     }
 }

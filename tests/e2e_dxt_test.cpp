@@ -166,7 +166,8 @@ TEST_F(Dxt, CompileTakesEachListedLevelFromItsPlaceInTheChain) {
         std::string igb = pattern_bytes(1000000, 6);
         write("a.igb", igb);
         write("Texmonger.cfg", "a.igb " + c.fields + "\n");
-        ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
+        ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out,
+                  compile_report("a.igb", "a.dds", c.levels[0].count != 0));
         for (const Level& level : c.levels) {
             igb.replace(level.igb_offset, level.count, dds.substr(level.dds_position, level.count));
         }
@@ -298,7 +299,7 @@ TEST_F(Dxt, AChainLinesDdsHoldsItsChainAndGoesBackUntouched) {
             std::string rest = dds;
             for (const std::size_t at : {8, 28, 108}) rest.replace(at, 4, header.substr(at, 4));
             EXPECT_EQ(rest.substr(0, 128), header);  // nothing else of the header changes
-            ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, compiled("a.igb", "a.dds"));
+            ASSERT_EQ(texmonger({"a.igb", "a.dds"}).out, already_holds("a.igb", "a.dds"));
             EXPECT_EQ(read("a.igb"), igb);
         }
     }

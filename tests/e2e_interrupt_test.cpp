@@ -125,6 +125,44 @@ TEST_F(Interrupt, ACompileStoppedBySignalLeavesTheIgbOldOrWhollyPatched) {
     }
 }
 
+// An interrupt while --all patches its second line: that line runs to its end, the first
+// stays patched, the third is not begun, and the run says which lines were done before the
+// interrupt ends it.
+TEST_F(Interrupt, AnInterruptDuringAllStopsAtTheLineBeingWritten) {
+    ScopedEnvironment environment;
+    if (!use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
+    const std::string old_igb = pattern_bytes(1024, 2);
+    write_big(path("big.dds"), test_images::dds_header("DXT5", 8192, 16384));
+    write_old_igb(old_igb);
+    const std::string small = pattern_bytes(200, 4);
+    write("a.igb", small);
+    write("c.igb", small);
+    const std::string image = test_images::dds_header("DXT1", 4, 4) + "8 bytes!";
+    write("x.dds", image);
+    write("y.dds", image);
+    write("Texmonger.cfg",
+          "a.igb dxt1 4 4 16 . x.dds\nbig.igb dxt5 8192 16384 1024 . big.dds\n"
+          "c.igb dxt1 4 4 16 . y.dds\n");
+    const HeldRead held(environment, folder_, "big.dds", 3 * kMiB);
+    RunningTool tool = start_tool(folder_, {"--all"});
+    ASSERT_TRUE(held.signal_there(tool, SIGINT));
+    int status = 0;
+    const std::string out = finish_tool(tool, status);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(out, compiled("a.igb", "x.dds") + compiled("big.igb", "big.dds") +
+                       "\nStopped by an interrupt at line 2: done were lines 1 and 2; no later "
+                       "line was begun\n");
+    std::string patched = small;
+    patched.replace(16, 8, "8 bytes!");
+    EXPECT_EQ(read("a.igb"), patched);
+    EXPECT_TRUE(holds_big(path("big.igb"), old_igb));
+    EXPECT_EQ(read("c.igb"), small);
+    EXPECT_FALSE(has_temporary_file(listing()));
+    for (const std::string& name : listing()) {
+        EXPECT_EQ(name.find("texmonger-undo"), std::string::npos) << name;
+    }
+}
+
 // A Compile killed outright (SIGKILL, as a crash or a power cut would stop it) halfway
 // through its patch leaves its undo file: the next run of either tool puts the old bytes
 // back, byte for byte, and says so. A damaged undo file is left alone, and so is the IGB.

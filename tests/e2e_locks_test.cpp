@@ -102,6 +102,7 @@ TEST_F(Locks, ARunWaitsForAProgramRewritingTheFilesItReads) {
         for (const int held : {LOCK_EX, LOCK_SH}) {
             SCOPED_TRACE(c.held + (held == LOCK_EX ? " exclusive" : " shared"));
             std::filesystem::remove(path("a.dds"));
+            write("a.igb", igb_);  // so that each Compile has bytes to change
             const int fd = hold(held, c.held);
             RunningTool tool = start_tool(folder_, c.arguments);
             std::this_thread::sleep_for(500ms);

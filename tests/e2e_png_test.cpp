@@ -73,7 +73,7 @@ TEST_F(Png, AnUntouchedPictureLeavesTheIgbFileIdentical) {
         const RgbaImage picture = picture_of(read("x.png"));
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, c.height);
-        EXPECT_EQ(texmonger({"g.igb", "x.png"}).out, compiled("g.igb", "x.png"));
+        EXPECT_EQ(texmonger({"g.igb", "x.png"}).out, already_holds("g.igb", "x.png"));
         EXPECT_EQ(read("g.igb"), igb_);
     }
 }

@@ -114,5 +114,13 @@ inline std::string decompiled(const std::string& igb, const std::string& image) 
 inline std::string compiled(const std::string& igb, const std::string& image) {
     return "\nCompiled " + igb + " with " + image + "\n\n";
 }
+// A Compile whose every byte the IGB file already held: it writes nothing.
+inline std::string already_holds(const std::string& igb, const std::string& image) {
+    return "\n" + igb + " already holds " + image + "\n\n";
+}
+// What a Compile prints, given whether it changes the IGB file.
+inline std::string compile_report(const std::string& igb, const std::string& image, bool changes) {
+    return changes ? compiled(igb, image) : already_holds(igb, image);
+}
 
 }  // namespace e2e

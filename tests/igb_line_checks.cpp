@@ -115,7 +115,7 @@ void IgbLineTest::check_png(const LineUnderTest& t, const std::string& cfg) {
         EXPECT_TRUE(test_png::picture_of(read(facts.image)).texels ==
                     picture_texels(t.image, facts.keyword == "bgr" ? 3 : 4));
     }
-    EXPECT_EQ(texmonger({t.igb, facts.image}).out.find("Compiled " + t.igb + " with "), 1u);
+    EXPECT_EQ(texmonger({t.igb, facts.image}).out, already_holds(t.igb, facts.image));
     EXPECT_TRUE(read(t.igb) == before);  // too long to show
 }
 
@@ -151,7 +151,8 @@ void IgbLineTest::check_dds_or_bmp(const LineUnderTest& t) {
         EXPECT_TRUE(read(t.igb) == expected);
         write(file, chain);
     }
-    EXPECT_EQ(texmonger({t.igb, file}).out, compiled(t.igb, file));
+    // Only a dxt line's IGB file was changed above: the others already hold the image.
+    EXPECT_EQ(texmonger({t.igb, file}).out, compile_report(t.igb, file, facts.dxt));
     EXPECT_TRUE(read(t.igb) == before);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "transfer/image_type_check.h"
 #include "transfer/patch_igb.h"
+#include "transfer/unchanged_check.h"
 #include "transfer/wait_for_file.h"
 #include "transfer/write_image.h"
 
@@ -232,6 +233,11 @@ std::optional<TransferFault> check_transfer(const TransferPlan& plan, CheckedTra
 TransferOutcome carry_out(const TransferPlan& plan, CheckedTransfer& checked) {
     CopyBuffer buffer;  // before the first write, so memory cannot run out halfway
     TransferOutcome outcome;
+    if (plan.mode == RunMode::Compile &&
+        (outcome.unchanged = igb_holds_every_copy(checked, buffer, outcome.fault))) {
+        return outcome;
+    }
+    if (outcome.fault) return outcome;
     outcome.fault = plan.mode == RunMode::Decompile ? write_new_image(plan, checked, buffer)
                                                     : patch_igb(plan, checked, buffer);
     outcome.kept_backup = checked.kept_backup;

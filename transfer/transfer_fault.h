@@ -67,6 +67,8 @@ struct TransferOutcome {
     bool transparent_colours_dropped = false;
     // A bgr Compile from PNG whose picture is not opaque everywhere: the texture keeps no alpha.
     bool alpha_dropped = false;
+    // A Compile whose every byte the IGB file already held: nothing was written.
+    bool unchanged = false;
     // Windows: the replaced image's old copy, which could not be deleted; empty otherwise.
     std::string kept_backup;
 };

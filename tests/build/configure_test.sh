@@ -21,16 +21,17 @@ check "TEXMONGER_TESTS=ON without GoogleTest fails at configure" \
 
 cmake --install "$work/plain" --prefix "$work/prefix" >/dev/null
 for file in bin/Texmonger bin/texmonger-templates share/doc/texmonger/README.md \
-            share/doc/texmonger/examples/Texmonger.cfg share/doc/texmonger/examples/decompile-all.sh; do
+            share/doc/texmonger/examples/Texmonger.cfg "share/doc/texmonger/examples/Decompile all.cmd" \
+            share/doc/texmonger/docs/internals.md; do
     check "install gives $file" [ -f "$work/prefix/$file" ]
 done
 
 (cd "$work/plain" && cpack >/dev/null)
 archive=$(cd "$work/plain" && ls Texmonger-*-linux-x86_64.tar.gz)
 check "cpack made $archive" [ "$archive" = "Texmonger-$(sed -n 's/^project(Texmonger VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")-linux-x86_64.tar.gz" ]
-listing=$(tar tzf "$work/plain/$archive" | grep -v '/$' | sed 's|^\./||' | sort | tr '\n' ' ')
+listing=$(tar tzf "$work/plain/$archive" | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
 check "the archive holds the install layout ($listing)" \
-    [ "$listing" = "bin/Texmonger bin/texmonger-templates share/doc/texmonger/README.md share/doc/texmonger/examples/Texmonger.cfg share/doc/texmonger/examples/compile-all.cmd share/doc/texmonger/examples/compile-all.sh share/doc/texmonger/examples/decompile-all.cmd share/doc/texmonger/examples/decompile-all.sh " ]
+    [ "$listing" = "bin/Texmonger bin/texmonger-templates share/doc/texmonger/README.md share/doc/texmonger/docs/cfg.md share/doc/texmonger/docs/images.md share/doc/texmonger/docs/internals.md share/doc/texmonger/examples/Compile all.cmd share/doc/texmonger/examples/Decompile all.cmd share/doc/texmonger/examples/Texmonger.cfg " ]
 check "the executables are static" bash -c '! ldd "$1" >/dev/null 2>&1' _ "$work/prefix/bin/Texmonger"
 
 finish_checks

@@ -1,0 +1,182 @@
+// Texmonger --all and -xdds --all: every line of Texmonger.cfg in one run, each with its
+// single run's own messages, then the count; one line's fault does not stop the others.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e_support.h"
+#include "tests/image_bytes.h"
+#include "tests/png_builder.h"
+#include "tests/png_pictures.h"
+#include "tests/syscall_trace.h"
+
+namespace e2e {
+namespace {
+
+using test_png::paint;
+using test_png::picture_of;
+using test_png::png_of;
+
+const std::string kNoImage =
+    "Line 4 names no image; add a name such as hero_skin.png after its final dot to include it\n";
+
+// Four lines over two IGB files, saved as Notepad saves them: a byte-order mark and CR LF.
+// a.igb: a dxt1 chain (32 + 8 + 8 + 8 bytes at 100, 132, 140, 148) and a ragb texture (64
+// bytes at 500). b.igb: a ps2 texture (a palette of 256 grey, opaque colours, then 32 x 32
+// indices), and a dxt5 line that names no image.
+class All : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        a_ = pattern_bytes(3000, 3);
+        b_ = grey_palette() + indices() + pattern_bytes(16, 4);
+        write("a.igb", a_);
+        write("b.igb", b_);
+        write("Texmonger.cfg",
+              "\xEF\xBB\xBF"
+              "a.igb dxt1 8 8 100 4 4 132 2 2 140 1 1 148 . skin.dds\r\n"
+              "b.igb ps2 32 32 0 1024 . grey.png\r\n"
+              "a.igb ragb 4 4 500 . paint.bmp\r\n"
+              "b.igb dxt5 4 4 2048 .\r\n"
+              "\r\n");  // an empty line: no texture, and no fault
+        write("88dxt1.dds", test_images::header_for_line("dxt1 8 8 100 ."));
+        write("44.bmp", test_images::header_for_line("ragb 4 4 500 ."));
+    }
+    static std::string grey_palette() {
+        std::string palette(1024, '\0');
+        for (std::size_t e = 0; e < 256; ++e) {
+            palette.replace(4 * e, 4, std::string(3, static_cast<char>(e)) + '\xFF');
+        }
+        return palette;
+    }
+    static std::string indices() {
+        std::string bytes(1024, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 256);
+        return bytes;
+    }
+    std::string a_;
+    std::string b_;
+};
+
+TEST_F(All, DecompilesEveryLineThatNamesAnImageAndSaysWhatFailed) {
+    struct Case {
+        const char* what;
+        bool template_there;
+        std::string report;
+        int status;
+    };
+    const Case cases[] = {
+        {"every line", true,
+         decompiled("a.igb", "skin.dds") + decompiled("b.igb", "grey.png") +
+             decompiled("a.igb", "paint.bmp") + kNoImage + "\nDecompiled 3 of 3 textures\n\n",
+         0},
+        // The ragb line's template is missing: its single run's own message, and the others go on.
+        {"a missing template", false, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* image : {"skin.dds", "grey.png", "paint.bmp"}) {
+            std::filesystem::remove(path(image));
+        }
+        std::string report = c.report;
+        if (!c.template_there) {
+            std::filesystem::remove(path("44.bmp"));
+            const std::string refusal = texmonger({"-xdds", "a.igb", "paint.bmp"}).out;
+            ASSERT_EQ(refusal.find("Decompiled"), std::string::npos);
+            report = decompiled("a.igb", "skin.dds");
+            report += decompiled("b.igb", "grey.png");
+            report += refusal;
+            report += kNoImage;
+            report += "\nDecompiled 2 of 3 textures, 1 failed\n\n";
+        }
+        const ToolRun run = texmonger({"-xdds", "--all"});
+        EXPECT_EQ(run.out, report);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(read("skin.dds").substr(128),
+                  a_.substr(100, 32) + a_.substr(132, 8) + a_.substr(140, 8) + a_.substr(148, 8));
+        EXPECT_EQ(picture_of(read("grey.png")).width, 32u);
+        EXPECT_EQ(std::filesystem::exists(path("paint.bmp")), c.template_there);
+        EXPECT_EQ(read("a.igb"), a_);
+        EXPECT_EQ(read("b.igb"), b_);
+    }
+}
+
+// Decompiled, then edited: one chain level of skin.dds, grey.png painted in colours the
+// palette lacks (its warning), paint.bmp refused as a DDS file. The second run finds
+// nothing to change and writes nothing; a missing image is skipped.
+TEST_F(All, CompilesEveryImageThatIsThereAndWritesOnlyWhatChanged) {
+    if (windows_runner()) GTEST_SKIP() << "strace";
+    ASSERT_EQ(texmonger({"-xdds", "--all"}).status, 0);
+    std::string skin = read("skin.dds");
+    skin.replace(128 + 32, 8, "EDITED!!");  // the 4 x 4 level
+    write("skin.dds", skin);
+    RgbaImage grey = picture_of(read("grey.png"));
+    paint(grey, 0, 0, 2, 1, 0xFF0005FF);  // two texels of a colour the grey palette lacks
+    write("grey.png", png_of(grey));
+    write("paint.bmp", test_images::dds_header("DXT1", 4, 4) + std::string(8, 'x'));
+    const std::string refusal = texmonger({"a.igb", "paint.bmp"}).out;
+    ASSERT_EQ(refusal.find("Compiled"), std::string::npos);
+    ASSERT_EQ(read("a.igb"), a_);
+
+    TracedRun first = traced_run(folder_, {"--all"});
+    EXPECT_EQ(first.run.out,
+              compiled("a.igb", "skin.dds") +
+                  "\nWarning: grey.png has 1 colour that b.igb's palette cannot hold; 2 texels "
+                  "took the nearest palette colour\n" +
+                  compiled("b.igb", "grey.png") + refusal + kNoImage +
+                  "\nCompiled 2 of 3 textures, 1 failed\n\n");
+    EXPECT_EQ(first.run.status, 1);
+    std::string a = a_;
+    a.replace(132, 8, "EDITED!!");
+    EXPECT_EQ(read("a.igb"), a);  // every other byte as it was
+    const std::string b = read("b.igb");
+    EXPECT_EQ(b.substr(0, 1024), b_.substr(0, 1024));
+    EXPECT_EQ(b.substr(1026), b_.substr(1026));
+    EXPECT_NE(b.substr(1024, 2), b_.substr(1024, 2));
+    EXPECT_EQ(calls_on(first, path("a.igb"), "fsync("), 1u);
+    EXPECT_EQ(calls_on(first, path("b.igb"), "fsync("), 1u);
+
+    std::filesystem::remove(path("paint.bmp"));
+    TracedRun second = traced_run(folder_, {"--all"});
+    EXPECT_EQ(second.run.out, already_holds("a.igb", "skin.dds") +
+                                  "\nWarning: grey.png has 1 colour that b.igb's palette cannot "
+                                  "hold; 2 texels took the nearest palette colour\n" +
+                                  already_holds("b.igb", "grey.png") +
+                                  "Skipped paint.bmp: it does not exist\n" + kNoImage +
+                                  "\nCompiled 2 of 3 textures\n\n");
+    EXPECT_EQ(second.run.status, 0);
+    EXPECT_EQ(read("a.igb"), a);
+    EXPECT_EQ(read("b.igb"), b);
+    for (const char* igb : {"a.igb", "b.igb"}) {
+        EXPECT_EQ(calls_on(second, path(igb), "fsync("), 0u) << igb;
+        EXPECT_EQ(calls_on(second, path(igb), "write("), 0u) << igb;
+    }
+}
+
+// A line that cannot be read is reported with its number and cause, counts as failed, and
+// the lines after it are still done.
+TEST_F(All, AFaultyLineFailsAloneWithItsNumber) {
+    write("Texmonger.cfg", "a.igb dxt7 8 8 100 . bad.dds\na.igb ragb 4 4 500 . paint.bmp\n");
+    const ToolRun run = texmonger({"-xdds", "--all"});
+    EXPECT_EQ(run.out,
+              "Line 1 of Texmonger.cfg: The line for a.igb has dxt7 where dxt1, dxt3, dxt5, ps2, "
+              "ragb, bgra or bgr belongs (lower or upper case)\n" +
+                  decompiled("a.igb", "paint.bmp") + "\nDecompiled 1 of 2 textures, 1 failed\n\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(path("bad.dds")));
+}
+
+// Without Texmonger.cfg, --all says so, as a single run does, and ends with status 1.
+TEST_F(All, WithoutTheCfgSaysSo) {
+    std::filesystem::remove(path("Texmonger.cfg"));
+    const ToolRun run = texmonger({"--all"});
+    EXPECT_EQ(run.out,
+              "\nTexmonger.cfg not configured properly \nCould not find the cfg file \n"
+              "igb_name =  dds_name = \nThere is no Texmonger.cfg in " +
+                  folder_as_seen(folder_) + "\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
+}  // namespace e2e
