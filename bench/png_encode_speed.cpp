@@ -8,6 +8,7 @@
 #include "formats/png_file.h"
 #include "formats/png_texels.h"
 #include "platform/file_stream.h"
+#include "transfer/stream_source.h"
 
 int main(int argc, char** argv) {
     double texels = 0;
@@ -16,9 +17,10 @@ int main(int argc, char** argv) {
         FileStream stream = open_for_reading(argv[i]);
         std::uint64_t size = 0;
         if (!regular_file_size(stream, size)) return 1;
-        const std::optional<PngSize> declared = read_png_size(stream, size);
+        StreamSource file(stream, size);
+        const std::optional<PngSize> declared = read_png_size(file);
         if (!declared) return 1;
-        const std::optional<RgbaImage> picture = read_png(stream, size, *declared);
+        const std::optional<RgbaImage> picture = read_png(file, *declared);
         (void)close_stream(stream);
         if (!picture) return 1;
         // Blocks of 0xFF decode to transparent black, so every tile of an opaque picture is

@@ -7,42 +7,19 @@
 #include "formats/bc_arithmetic.h"
 #include "formats/bc_colour.h"
 #include "formats/bc_single_colour.h"
+#include "formats/little_endian.h"
 
 namespace {
 
 using bc::Colour;
-using bc::colour_palette;
-using bc::little_u16;
-using bc::little_u32;
-using bc::put_u16;
-using bc::put_u32;
-
-std::array<Colour, 4> colour_palette(const unsigned char* block, bool four_always) {
-    return colour_palette(little_u16(block), little_u16(block + 2), four_always);
-}
 
 void decode_colours(const unsigned char* block, bool four_always, Tile& texels) {
-    const std::array<Colour, 4> palette = colour_palette(block, four_always);
-    const std::uint32_t indices = little_u32(block + 4);
+    const std::array<Colour, 4> palette =
+        bc::colour_palette(le16(block), le16(block + 2), four_always);
+    const std::uint32_t indices = le32(block + 4);
     for (int i = 0; i < 16; ++i) {
         const Colour& colour = palette[indices >> (2 * i) & 3];
         for (int c = 0; c < 4; ++c) texels[4 * i + c] = static_cast<unsigned char>(colour[c]);
-    }
-}
-
-void decode_explicit_alpha(const unsigned char* block, Tile& texels) {
-    for (int i = 0; i < 16; ++i) {
-        const int nibble = block[i / 2] >> (4 * (i % 2)) & 15;
-        texels[4 * i + 3] = static_cast<unsigned char>(nibble * 17);
-    }
-}
-
-void decode_interpolated_alpha(const unsigned char* block, Tile& texels) {
-    const std::array<int, 8> values = bc::alpha_values(block[0], block[1]);
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 6; ++i) bits |= static_cast<std::uint64_t>(block[2 + i]) << (8 * i);
-    for (int i = 0; i < 16; ++i) {
-        texels[4 * i + 3] = static_cast<unsigned char>(values[bits >> (3 * i) & 7]);
     }
 }
 
@@ -81,17 +58,9 @@ bool encode_if_one_colour(const Tile& texels, bool three_allowed, unsigned trans
 }
 
 void put_colours(const ColourBlock& colours, unsigned char* block) {
-    put_u16(block, colours.first);
-    put_u16(block + 2, colours.second);
-    put_u32(block + 4, colours.indices);
-}
-
-void encode_explicit_alpha(const Tile& texels, unsigned char* block) {
-    for (int i = 0; i < 8; ++i) block[i] = 0;
-    for (int i = 0; i < 16; ++i) {
-        const int nibble = (texels[4 * i + 3] * 15 + 127) / 255;
-        block[i / 2] = static_cast<unsigned char>(block[i / 2] | nibble << (4 * (i % 2)));
-    }
+    put_le16(block, colours.first);
+    put_le16(block + 2, colours.second);
+    put_le32(block + 4, colours.indices);
 }
 
 }  // namespace
@@ -105,9 +74,9 @@ void decode_dxt_block(TextureFormat format, const unsigned char* block, Tile& te
     }
     decode_colours(block + 8, true, texels);
     if (format == TextureFormat::Dxt3) {
-        decode_explicit_alpha(block, texels);
+        decode_dxt3_alpha(block, texels);
     } else {
-        decode_interpolated_alpha(block, texels);
+        decode_dxt5_alpha(block, texels);
     }
 }
 
@@ -115,8 +84,8 @@ void encode_dxt_block(TextureFormat format, const Tile& texels, unsigned char* b
     const bool dxt1 = format == TextureFormat::Dxt1;
     const unsigned transparent = dxt1 ? cut_out_bits(texels) : 0;
     unsigned char* colour = dxt1 ? block : block + 8;
-    if (format == TextureFormat::Dxt3) encode_explicit_alpha(texels, block);
-    if (format == TextureFormat::Dxt5) encode_alpha_block(texels, block);
+    if (format == TextureFormat::Dxt3) encode_dxt3_alpha(texels, block);
+    if (format == TextureFormat::Dxt5) encode_dxt5_alpha(texels, block);
     if (encode_if_one_colour(texels, dxt1, transparent, colour)) return;
     put_colours(transparent != 0 ? encode_cut_out_colours(texels, transparent)
                                  : encode_colours(texels, dxt1),

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "formats/bc_arithmetic.h"
 #include "formats/bc_cluster.h"
+#include "formats/little_endian.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ constexpr int kSplitReach = 2;
 std::pair<std::uint32_t, std::uint32_t> stb_endpoints(const Tile& texels) {
     unsigned char block[8];
     stb_compress_dxt_block(block, texels, 0, STB_DXT_HIGHQUAL);
-    std::uint32_t first = bc::little_u16(block);
-    std::uint32_t second = bc::little_u16(block + 2);
+    std::uint32_t first = le16(block);
+    std::uint32_t second = le16(block + 2);
     if (first < second) std::swap(first, second);
     if (first == second) {
         if (first == 0) {

@@ -17,18 +17,11 @@ constexpr int kRounds = 3;
 constexpr std::array<int, 3> kBits{5, 6, 5};
 constexpr std::array<int, 3> kShift{11, 5, 0};
 
-int expanded(int value, int bits) {
-    return bits == 5 ? (value << 3 | value >> 2) : (value << 2 | value >> 4);
-}
+using bc::channel_palette;
+using bc::expanded;
 
 int channel_of(std::uint32_t colour, std::size_t c) {
     return static_cast<int>(colour >> kShift[c]) & ((1 << kBits[c]) - 1);
-}
-
-// One channel's colours for endpoint values a and b (already widened to 8 bits), by index.
-std::array<int, 4> channel_palette(int a, int b, int colours) {
-    if (colours == 4) return {a, b, (2 * a + b) / 3, (a + 2 * b) / 3};
-    return {a, b, (a + b) / 2, 0};
 }
 
 // How many texels each index holds, and their sum in each channel.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "formats/bc_arithmetic.h"
+#include "formats/little_endian.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ struct Match {
 
 using Table = std::array<Match, 256>;
 
-int expanded(int value, int bits) {
-    return bits == 5 ? (value << 3 | value >> 2) : (value << 2 | value >> 4);
-}
+using bc::expanded;
 
 // For each value: the endpoints whose mix (near × wn + far × wf) / (wn + wf), fractions
 // dropped, comes nearest; among equals, the first pair in order of near, then far.
@@ -134,8 +133,8 @@ int encode_single_colour(const unsigned char* rgb, bool three_allowed, unsigned 
         index = near_first ? 2 : 3;
         error = four.error;
     }
-    bc::put_u16(block, first);
-    bc::put_u16(block + 2, second);
-    bc::put_u32(block + 4, indices_of(index, transparent));
+    put_le16(block, first);
+    put_le16(block + 2, second);
+    put_le32(block + 4, indices_of(index, transparent));
     return error * opaque;
 }

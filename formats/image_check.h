@@ -32,6 +32,7 @@ enum class ImageMismatch {
     TextureArray,
     OneDimensional,
     WrongSize,
+    WrongPngSize,      // a PNG whose picture is not the line's size (its own header's check)
     FewerMipmaps,      // a DDS that declares fewer levels than the line reaches
     NotBgraWithAlpha,  // a BMP that is not 32 bits of blue, green, red and alpha
     NotBgr24,          // a bgr line's BMP that is not 24 bits of blue, green and red

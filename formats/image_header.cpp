@@ -7,6 +7,7 @@
 #include "formats/bmp_layout.h"
 #include "formats/dds_layout.h"
 #include "formats/image_signature.h"
+#include "formats/little_endian.h"
 
 namespace {
 
@@ -15,14 +16,8 @@ struct Bytes {
     const unsigned char* data;
     std::size_t count;
 
-    std::uint32_t u16(std::size_t at) const {
-        if (at + 2 > count) return 0;
-        return std::uint32_t{data[at]} | std::uint32_t{data[at + 1]} << 8;
-    }
-    std::uint32_t u32(std::size_t at) const {
-        if (at + 4 > count) return 0;
-        return u16(at) | u16(at + 2) << 16;
-    }
+    std::uint32_t u16(std::size_t at) const { return at + 2 > count ? 0 : le16(data + at); }
+    std::uint32_t u32(std::size_t at) const { return at + 4 > count ? 0 : le32(data + at); }
     std::int32_t i32(std::size_t at) const { return static_cast<std::int32_t>(u32(at)); }
     bool starts_with(const char* text, std::size_t length) const {
         if (count < length) return false;

@@ -48,12 +48,12 @@ bool valid_header(const PngHeader& h, const unsigned char* bytes) {
 
 // The file's bytes from a position on, with every chunk's CRC as it is read.
 struct Walker {
-    FileStream& stream;
+    ByteSource& source;
     std::uint64_t size;
     std::uint64_t at = 0;
     std::uint32_t crc = 0;
-    bool read(void* bytes, std::size_t count) {
-        if (stream_read(stream, at, bytes, count) != count) return false;
+    bool read(unsigned char* bytes, std::size_t count) {
+        if (!source.read(at, bytes, count)) return false;
         at += count;
         return true;
     }
@@ -211,8 +211,9 @@ std::uint64_t png_inflated_size(const PngHeader& header) {
     return size;
 }
 
-PngWalk walk_png_chunks(FileStream& stream, std::uint64_t size, PngChunks& chunks) {
-    Walker walker{stream, size};
+PngWalk walk_png_chunks(ByteSource& source, PngChunks& chunks) {
+    const std::uint64_t size = source.size();
+    Walker walker{source, size};
     unsigned char signature[sizeof kSignature];
     if (size < sizeof signature) return PngWalk::Damaged;
     if (!walker.read(signature, sizeof signature)) return PngWalk::CouldNotRead;
@@ -230,7 +231,7 @@ PngWalk walk_png_chunks(FileStream& stream, std::uint64_t size, PngChunks& chunk
                 return PngWalk::Damaged;
             case Step::ReadFailed:
                 // A file that ends earlier than its size said is as damaged as one cut short.
-                return stream.failed ? PngWalk::CouldNotRead : PngWalk::Damaged;
+                return source.failed() ? PngWalk::CouldNotRead : PngWalk::Damaged;
         }
     }
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/file_stream.h"
+#include "formats/byte_source.h"
 
 // A PNG file's chunks, walked and checked before anything is decoded: every chunk lies in
 // the file, and its CRC holds; the header is one that PNG allows; a palette and its
@@ -51,4 +51,5 @@ struct PngPass {
 // byte.
 [[nodiscard]] std::uint64_t png_inflated_size(const PngHeader& header);
 
-[[nodiscard]] PngWalk walk_png_chunks(FileStream& stream, std::uint64_t size, PngChunks& chunks);
+// CouldNotRead: a read of the source failed at the system.
+[[nodiscard]] PngWalk walk_png_chunks(ByteSource& source, PngChunks& chunks);

@@ -9,7 +9,6 @@
 #include "formats/png_file.h"
 #include "formats/stb_memory.h"
 #include "tests/png_builder.h"
-#include "tests/temp_folder.h"
 
 namespace {
 
@@ -63,16 +62,12 @@ Png random_png(const Kind& kind, std::uint32_t width, std::uint32_t height, unsi
     return png;
 }
 
-class PngDecode : public test_files::TempFolderTest {
+class PngDecode : public ::testing::Test {
 protected:
     // Our reading of the file, or nothing.
     std::optional<RgbaImage> read(const Bytes& file, std::uint32_t width, std::uint32_t height) {
-        write("x.png", std::string(file.begin(), file.end()));
-        FileStream stream = open_for_reading(path("x.png").string());
-        std::optional<RgbaImage> image = read_png(stream, file.size(), PngSize{width, height});
-        EXPECT_FALSE(stream.failed);
-        (void)close_stream(stream);
-        return image;
+        MemorySource source(file.data(), file.size());
+        return read_png(source, PngSize{width, height});
     }
 };
 

@@ -21,12 +21,12 @@ bool has_png_signature(const unsigned char* bytes, std::size_t count) {
     return count >= sizeof kSignature && std::memcmp(bytes, kSignature, sizeof kSignature) == 0;
 }
 
-std::optional<PngSize> read_png_size(FileStream& stream, std::uint64_t size) {
+std::optional<PngSize> read_png_size(ByteSource& file) {
     // The signature, then the IHDR chunk: its length, its type, the width and the height,
     // read here so that even a size that stb_image would refuse is named.
     constexpr std::size_t kHeaderBytes = 24;
     unsigned char header[kHeaderBytes] = {};
-    if (size < kHeaderBytes || stream_read(stream, 0, header, kHeaderBytes) != kHeaderBytes ||
+    if (file.size() < kHeaderBytes || !file.read(0, header, kHeaderBytes) ||
         !has_png_signature(header, kHeaderBytes) || std::memcmp(header + 12, "IHDR", 4) != 0) {
         return std::nullopt;
     }
@@ -35,13 +35,13 @@ std::optional<PngSize> read_png_size(FileStream& stream, std::uint64_t size) {
     return declared;
 }
 
-std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size, const PngSize& expected) {
-    const std::optional<PngSize> declared = read_png_size(stream, size);
+std::optional<RgbaImage> read_png(ByteSource& file, const PngSize& expected) {
+    const std::optional<PngSize> declared = read_png_size(file);
     if (!declared || declared->width != expected.width || declared->height != expected.height) {
         return std::nullopt;
     }
     PngChunks chunks;
-    if (walk_png_chunks(stream, size, chunks) != PngWalk::Read) return std::nullopt;
+    if (walk_png_chunks(file, chunks) != PngWalk::Read) return std::nullopt;
     return decode_png(chunks);
 }
 

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/byte_source.h"
 #include "formats/rgba_image.h"
-#include "platform/file_stream.h"
 
-// PNG files: read from an open file chunk by chunk, every chunk checked before anything is
-// decoded (png_chunks.h), inflated by stb_image's zlib; written to memory, compressed by
-// stb_image_write's zlib, so the transfer writes them as it writes any image.
+// PNG files: read chunk by chunk from the bytes that the caller reads, every chunk checked
+// before anything is decoded (png_chunks.h), inflated by stb_image's zlib; written to
+// memory, compressed by stb_image_write's zlib, so the transfer writes them as it writes any
+// image.
 
 // The PNG signature, which marks a file that Compile reads as a PNG whatever its name.
 [[nodiscard]] bool has_png_signature(const unsigned char* bytes, std::size_t count);
@@ -21,15 +22,14 @@ struct PngSize {
 };
 
 // The size that the file's header declares, read without decoding anything; nothing when
-// the file does not start as a PNG does.
-[[nodiscard]] std::optional<PngSize> read_png_size(FileStream& stream, std::uint64_t size);
+// the file does not start as a PNG does, or its first bytes could not be read.
+[[nodiscard]] std::optional<PngSize> read_png_size(ByteSource& file);
 
 // The picture as 8-bit RGBA, whatever the file stores (16-bit, palette, grey, interlaced).
 // Pictures of another width or height than `expected`, the largest decoded, are never
-// decoded. Nothing for a damaged file, or for one whose reads failed (the stream is then
-// failed); memory running out throws std::bad_alloc.
-[[nodiscard]] std::optional<RgbaImage> read_png(FileStream& stream, std::uint64_t size,
-                                                const PngSize& expected);
+// decoded. Nothing for a damaged file, or for one whose reads failed (the source then says
+// so); memory running out throws std::bad_alloc.
+[[nodiscard]] std::optional<RgbaImage> read_png(ByteSource& file, const PngSize& expected);
 
 // An 8-bit RGBA PNG file, made in the memory of the picture it shows, so that the picture is
 // never held twice: its first bytes are there, and the few that did not fit follow aside.

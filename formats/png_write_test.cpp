@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
+#include "formats/byte_source.h"
 #include "formats/png_file.h"
 #include "tests/png_pictures.h"
-#include "tests/temp_folder.h"
 
 namespace {
 
@@ -36,12 +36,10 @@ struct Case {
     double most_of_stored;  // the file's most bytes, as a share of the rows stored
 };
 
-class PngWrite : public test_files::TempFolderTest {};
-
 // The file is made a megabyte of rows at a time over the picture's own memory, each piece
 // compressed or stored: whatever the mix, it reads back as the picture, with every CRC and
 // the Adler-32 checked, and is never much longer than its rows stored.
-TEST_F(PngWrite, FilesReadBackAsTheirPictures) {
+TEST(PngWrite, FilesReadBackAsTheirPictures) {
     const auto noise = [](std::uint32_t, std::uint32_t, std::mt19937& r) { return r(); };
     const auto ramp = [](std::uint32_t x, std::uint32_t y, std::mt19937&) {
         return (x * 3 + y) << 8 | 0xFF;
@@ -70,11 +68,9 @@ TEST_F(PngWrite, FilesReadBackAsTheirPictures) {
         const std::string file = test_png::png_of(c.picture);
         const std::uint64_t stored = (std::uint64_t{4} * c.picture.width + 1) * c.picture.height;
         EXPECT_LE(static_cast<double>(file.size()), c.most_of_stored * static_cast<double>(stored));
-        write("x.png", file);
-        FileStream stream = open_for_reading(path("x.png").string());
+        MemorySource source(reinterpret_cast<const unsigned char*>(file.data()), file.size());
         const std::optional<RgbaImage> read =
-            read_png(stream, file.size(), PngSize{c.picture.width, c.picture.height});
-        (void)close_stream(stream);
+            read_png(source, PngSize{c.picture.width, c.picture.height});
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->texels, c.picture.texels);
         EXPECT_EQ(test_png::picture_of(file).texels, c.picture.texels);

@@ -6,6 +6,7 @@
 #include "formats/bmp_layout.h"
 #include "formats/dds_layout.h"
 #include "formats/dxt_levels.h"
+#include "formats/little_endian.h"
 #include "formats/texture_formats.h"
 
 namespace {
@@ -16,18 +17,8 @@ constexpr std::uint32_t kLcsSrgb = 0x73524742;   // 'sRGB'
 constexpr int kEndpointWords = 9;                // CIEXYZTRIPLE, unused with sRGB
 constexpr std::uint32_t kPixelsPerMetre = 2835;  // 72 dots per inch
 
-void put16(std::string& out, std::uint32_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8 & 0xFF));
-}
-
-void put32(std::string& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
 void put_zeros(std::string& out, int words) {
-    for (int i = 0; i < words; ++i) put32(out, 0);
+    for (int i = 0; i < words; ++i) append_le32(out, 0);
 }
 
 std::optional<std::uint32_t> fits32(std::uint64_t value) {
@@ -38,20 +29,20 @@ std::optional<std::uint32_t> fits32(std::uint64_t value) {
 // Everything of a DDS header but the pixel format's own fields and the caps.
 void dds_start(std::string& out, std::uint32_t flags, std::uint32_t width, std::uint32_t height,
                std::uint32_t pitch_or_linear_size) {
-    put32(out, dds::kMagic);
-    put32(out, dds::kHeaderSize);
-    put32(out, flags);
-    put32(out, height);
-    put32(out, width);
-    put32(out, pitch_or_linear_size);
-    put32(out, 0);  // depth
-    put32(out, 0);  // mipmap count: one level, so the flag is not set
+    append_le32(out, dds::kMagic);
+    append_le32(out, dds::kHeaderSize);
+    append_le32(out, flags);
+    append_le32(out, height);
+    append_le32(out, width);
+    append_le32(out, pitch_or_linear_size);
+    append_le32(out, 0);  // depth
+    append_le32(out, 0);  // mipmap count: one level, so the flag is not set
     put_zeros(out, dds::kReservedWords);
-    put32(out, dds::kPixelFormatSize);
+    append_le32(out, dds::kPixelFormatSize);
 }
 
 void dds_end(std::string& out) {
-    put32(out, dds::kTextureCaps);
+    append_le32(out, dds::kTextureCaps);
     put_zeros(out, 4);  // caps2, caps3, caps4, reserved
 }
 
@@ -64,8 +55,8 @@ std::optional<std::string> dxt_header(const TextureEntry& entry) {
               dds::kCapsFlag | dds::kHeightFlag | dds::kWidthFlag | dds::kPixelFormatFlag |
                   dds::kLinearSizeFlag,
               entry.widths[0], entry.heights[0], *linear_size);
-    put32(out, dds::kFourCCFlag);
-    put32(out, dds::four_cc(traits_of(entry.format).four_cc));
+    append_le32(out, dds::kFourCCFlag);
+    append_le32(out, dds::four_cc(traits_of(entry.format).four_cc));
     put_zeros(out, 5);  // bit count and masks
     dds_end(out);
     return out;
@@ -77,10 +68,10 @@ std::optional<std::string> palettized_header(const TextureEntry& entry) {
               dds::kCapsFlag | dds::kHeightFlag | dds::kWidthFlag | dds::kPitchFlag |
                   dds::kPixelFormatFlag,
               entry.widths[0], entry.heights[0], entry.widths[0]);
-    put32(out, dds::kPaletteIndexed8Flag);
-    put32(out, 0);      // no FourCC
-    put32(out, 8);      // bits per texel
-    put_zeros(out, 4);  // masks
+    append_le32(out, dds::kPaletteIndexed8Flag);
+    append_le32(out, 0);  // no FourCC
+    append_le32(out, 8);  // bits per texel
+    put_zeros(out, 4);    // masks
     dds_end(out);
     return out;
 }
@@ -99,27 +90,27 @@ std::optional<std::string> bmp_header(const TextureEntry& entry) {
         fits32(bmp::row_bytes(width, bgr ? 3 : 4) * height);
     if (!image_size || !fits32(std::uint64_t{headers} + *image_size)) return std::nullopt;
     std::string out = "BM";
-    put32(out, headers + *image_size);  // file size
-    put32(out, 0);                      // reserved
-    put32(out, headers);                // the texels start right after the headers
-    put32(out, info_size);
-    put32(out, width);
-    put32(out, height);         // positive: rows run bottom-up, as most editors write them
-    put16(out, 1);              // planes
-    put16(out, bgr ? 24 : 32);  // bits per texel
-    put32(out, bgr ? bmp::kRgb : bmp::kBitfields);
-    put32(out, *image_size);
-    put32(out, kPixelsPerMetre);
-    put32(out, kPixelsPerMetre);
-    put32(out, 0);  // colours used
-    put32(out, 0);  // important colours
+    append_le32(out, headers + *image_size);  // file size
+    append_le32(out, 0);                      // reserved
+    append_le32(out, headers);                // the texels start right after the headers
+    append_le32(out, info_size);
+    append_le32(out, width);
+    append_le32(out, height);         // positive: rows run bottom-up, as most editors write them
+    append_le16(out, 1);              // planes
+    append_le16(out, bgr ? 24 : 32);  // bits per texel
+    append_le32(out, bgr ? bmp::kRgb : bmp::kBitfields);
+    append_le32(out, *image_size);
+    append_le32(out, kPixelsPerMetre);
+    append_le32(out, kPixelsPerMetre);
+    append_le32(out, 0);  // colours used
+    append_le32(out, 0);  // important colours
     if (bgr) return out;
     // Bytes blue, green, red, alpha in each texel, as a little-endian word's masks.
-    put32(out, 0x00FF0000);  // red
-    put32(out, 0x0000FF00);  // green
-    put32(out, 0x000000FF);  // blue
-    put32(out, 0xFF000000);  // alpha
-    put32(out, kLcsSrgb);
+    append_le32(out, 0x00FF0000);  // red
+    append_le32(out, 0x0000FF00);  // green
+    append_le32(out, 0x000000FF);  // blue
+    append_le32(out, 0xFF000000);  // alpha
+    append_le32(out, kLcsSrgb);
     put_zeros(out, kEndpointWords);
     put_zeros(out, 3);  // gamma of red, green and blue
     return out;

@@ -31,12 +31,6 @@ void turn_over(RgbaImage& picture) {
 
 }  // namespace
 
-TexelLayout texel_layout(TextureFormat format) {
-    if (format == TextureFormat::Ragb) return {4, 3, 0, 1, 2};
-    if (format == TextureFormat::Bgr) return {3, 2, 1, 0, kNoAlpha};
-    return {4, 2, 1, 0, 3};
-}
-
 RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width, std::uint32_t height,
                                std::vector<unsigned char>&& bytes) {
     const TexelLayout layout = texel_layout(format);

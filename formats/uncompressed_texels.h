@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,7 +11,9 @@
 // The uncompressed textures (ragb, bgra, bgr) and a PNG picture of them. The bytes are the IGB
 // file's, rows bottom to top as the BMP route shows them, so the picture is turned over.
 
-// Where each channel lies in one texel of the IGB file.
+// Where each channel lies in one texel of the IGB file: the one place where each kind's
+// byte order is written, which the BMP route (its copies' texel order) and the PNG route
+// both follow.
 struct TexelLayout {
     std::size_t size;  // bytes a texel
     int red;
@@ -19,7 +22,18 @@ struct TexelLayout {
     int alpha;  // -1 for a texel without alpha
 };
 // ragb: G, B, A, R; bgra: B, G, R, A; bgr: B, G, R.
-[[nodiscard]] TexelLayout texel_layout(TextureFormat format);
+[[nodiscard]] constexpr TexelLayout texel_layout(TextureFormat format) {
+    if (format == TextureFormat::Ragb) return {4, 3, 0, 1, 2};
+    if (format == TextureFormat::Bgr) return {3, 2, 1, 0, -1};
+    return {4, 2, 1, 0, 3};
+}
+
+// For a kind of 4-byte texels: where the BMP's blue, green, red and alpha (its bytes in
+// order) lie in the IGB file's texel.
+[[nodiscard]] constexpr std::array<int, 4> bmp_texel_order(TextureFormat format) {
+    const TexelLayout layout = texel_layout(format);
+    return {layout.blue, layout.green, layout.red, layout.alpha};
+}
 
 // The picture of the IGB file's bytes, which it takes: made in their own memory where a
 // stored texel is as long as a picture's.

@@ -59,7 +59,7 @@ bool run_texture(std::ostream& out, const TextureEntry& entry, RunMode mode, con
                  const std::string& image, TransferOutcome& outcome) {
     const RunReport report = prepare_report(mode, igb, image);
     outcome = transfer_texture(entry, mode, igb, image);
-    print_warnings(out, report, outcome);
+    print_warnings(out, report, outcome.warnings);
     if (outcome.fault) {
         print_transfer_fault(out, *outcome.fault);
         return false;

@@ -259,10 +259,15 @@ void print_image_refusal(std::ostream& out, const TransferFault& fault) {
             text = layout_text(fault.mismatch, fault.header);
             break;
         case ImageMismatch::WrongSize:
-            text = " holds a " + size_text(fault.header.width, fault.header.height) +
+        case ImageMismatch::WrongPngSize: {
+            const bool png = fault.mismatch == ImageMismatch::WrongPngSize;
+            text = " holds a " +
+                   (png ? size_text(fault.png_size.width, fault.png_size.height)
+                        : size_text(fault.header.width, fault.header.height)) +
                    " picture, but Texmonger.cfg lists " + wanted + " for " + fault.igb;
             advice = "Save it at " + wanted;
             break;
+        }
         case ImageMismatch::FewerMipmaps:
             text = " holds " + counted(fault.header.mipmap_count, "mipmap level") +
                    ", but Texmonger.cfg lists " + std::to_string(fault.expected.levels) + " for " +

@@ -25,24 +25,24 @@ RunReport prepare_report(RunMode mode, const std::string& igb, const std::string
     return report;
 }
 
-void print_warnings(std::ostream& out, const RunReport& report, const TransferOutcome& outcome) {
-    if (outcome.palette_alpha_dropped) {
+void print_warnings(std::ostream& out, const RunReport& report, const RouteWarnings& warnings) {
+    if (warnings.palette_alpha_dropped) {
         print_line(out, "");
         print_line(out, report.palette_alpha);
     }
-    if (outcome.colours_not_held != 0) {
+    if (warnings.colours_not_held != 0) {
         print_line(out, "");
         // Numbers go to the stream as they are: no text is built for them.
-        out << report.shortfall_start << outcome.colours_not_held
-            << report.shortfall_middle[outcome.colours_not_held == 1 ? 0 : 1]
-            << outcome.texels_nearest;
-        print_line(out, report.shortfall_end[outcome.texels_nearest == 1 ? 0 : 1]);
+        out << report.shortfall_start << warnings.colours_not_held
+            << report.shortfall_middle[warnings.colours_not_held == 1 ? 0 : 1]
+            << warnings.texels_nearest;
+        print_line(out, report.shortfall_end[warnings.texels_nearest == 1 ? 0 : 1]);
     }
-    if (outcome.alpha_dropped) {
+    if (warnings.alpha_dropped) {
         print_line(out, "");
         print_line(out, report.alpha_dropped);
     }
-    if (outcome.transparent_colours_dropped) {
+    if (warnings.transparent_colours_dropped) {
         print_line(out, "");
         print_line(out, report.transparent_black);
     }

@@ -26,8 +26,8 @@ struct RunReport {
 [[nodiscard]] RunReport prepare_report(RunMode mode, const std::string& igb,
                                        const std::string& image);
 
-// The warnings that the outcome calls for, each after an empty line.
-void print_warnings(std::ostream& out, const RunReport& report, const TransferOutcome& outcome);
+// The warnings that the route found, each after an empty line.
+void print_warnings(std::ostream& out, const RunReport& report, const RouteWarnings& warnings);
 // The final report: an empty line, the report's line, an empty line; for a Compile that
 // found every byte in place already, its own line instead.
 void print_final_report(std::ostream& out, const RunReport& report, bool unchanged = false);

@@ -18,6 +18,7 @@
 #include "formats/png_texels.h"
 #include "formats/uncompressed_texels.h"
 #include "platform/file_stream.h"
+#include "transfer/stream_source.h"
 
 namespace {
 
@@ -108,9 +109,10 @@ void read_input(const std::uint8_t* data, std::size_t size) {
     FileStream in = open_for_reading(input_file() + ".new");
     std::uint64_t length = 0;
     if (!regular_file_size(in, length)) std::abort();
-    const std::optional<PngSize> declared = read_png_size(in, length);
+    StreamSource file(in, length);
+    const std::optional<PngSize> declared = read_png_size(file);
     if (declared && declared->width <= 64 && declared->height <= 64) {
-        if (const std::optional<RgbaImage> picture = read_png(in, length, *declared)) {
+        if (const std::optional<RgbaImage> picture = read_png(file, *declared)) {
             compile_picture(*picture);
         }
     }

@@ -29,7 +29,10 @@ inline TracedRun traced_run(const fs::path& folder, const std::vector<std::strin
     const fs::path wrapper = place / "strace-runner.sh";
     {
         std::ofstream script(wrapper);
-        script << "#!/bin/sh\nexec strace -f -qq -y -o '" << log.string()
+        // LeakSanitizer cannot run under ptrace: a sanitized build would end with its error.
+        script << "#!/bin/sh\nASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                  "exec strace -f -qq -y -o '"
+               << log.string()
                << "' -e trace=openat,write,pwrite64,pwritev,pwritev2,fsync,fdatasync,ftruncate,"
                   "fallocate,rename,renameat,renameat2,unlink,unlinkat \"$@\"\n";
     }

@@ -1,15 +1,17 @@
 #include "transfer/argb.h"
 
 #include "formats/texture_formats.h"
+#include "formats/uncompressed_texels.h"
 #include "table/field_parse.h"
+#include "transfer/byte_route.h"
 #include "transfer/run_transfer.h"
 
 namespace {
 
 // A BI_RGB BMP may use its fourth bytes as padding. When all of them are 0 it holds no
 // alpha, and compiling it would make the texture wholly transparent.
-std::optional<TransferFault> check_alpha_present(const TransferPlan& plan,
-                                                 CheckedTransfer& checked) {
+std::optional<TransferFault> check_alpha_present(const TransferPlan& plan, CheckedTransfer& checked,
+                                                 RouteWarnings&) {
     if (!checked.header.alpha_unmarked) return std::nullopt;
     Source& image = checked.header_file;
     const TextureBlock& block = plan.blocks[0];
@@ -28,32 +30,42 @@ std::optional<TransferFault> check_alpha_present(const TransferPlan& plan,
     return refusal(plan, image, ImageMismatch::NotBgraWithAlpha, checked.header);
 }
 
+// The texel order of the BMP's bytes in the IGB file, from the kind's layout: as they are, or
+// with copy_block's swap, which is its own inverse and so serves both directions.
+constexpr bool is_order(const std::array<int, 4>& order, const std::array<int, 4>& wanted) {
+    return order[0] == wanted[0] && order[1] == wanted[1] && order[2] == wanted[2] &&
+           order[3] == wanted[3];
+}
+constexpr std::array<int, 4> kSame{0, 1, 2, 3};
+constexpr std::array<int, 4> kSwapped{1, 0, 3, 2};
+static_assert(is_order(bmp_texel_order(TextureFormat::Bgra), kSame));
+static_assert(is_order(bmp_texel_order(TextureFormat::Ragb), kSwapped));
+
+TexelOrder texel_order(TextureFormat format) {
+    return is_order(bmp_texel_order(format), kSame) ? TexelOrder::Kept : TexelOrder::Swapped;
+}
+
 }  // namespace
 
 std::string bmp_template_name(const TextureEntry& entry) { return template_name(entry); }
 
 std::vector<TextureBlock> argb_blocks(const TextureEntry& entry) {
-    // ragb texels are G, B, A, R in the IGB file; bgra texels are the BMP's own B, G, R, A.
-    const TexelOrder order =
-        entry.format == TextureFormat::Ragb ? TexelOrder::Swapped : TexelOrder::Kept;
-    return {
-        {entry.offsets[0], 0, level_bytes(entry.format, entry.widths[0], entry.heights[0]), order}};
+    return {{entry.offsets[0], 0, level_bytes(entry.format, entry.widths[0], entry.heights[0]),
+             texel_order(entry.format)}};
 }
 
 TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
                                const std::string& image) {
     TransferPlan plan = decompile_plan(igb, image, bmp_template_name(entry), expectation_of(entry));
     plan.blocks = argb_blocks(entry);
-    return run_transfer(plan);
+    ByteRoute route;
+    return run_transfer(plan, route);
 }
 
 TransferOutcome compile_argb(const TextureEntry& entry, const std::string& igb,
                              const std::string& image) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
     plan.blocks = argb_blocks(entry);
-    CheckedTransfer checked;
-    TransferOutcome outcome;
-    outcome.fault = check_transfer(plan, checked);
-    if (!outcome.fault) outcome.fault = check_alpha_present(plan, checked);
-    return outcome.fault ? outcome : carry_out(plan, checked);
+    ByteRoute route(check_alpha_present);
+    return run_transfer(plan, route);
 }

@@ -3,6 +3,7 @@
 #include "formats/bmp_layout.h"
 #include "formats/image_check.h"
 #include "formats/texture_formats.h"
+#include "transfer/byte_route.h"
 #include "transfer/run_transfer.h"
 
 namespace {
@@ -31,12 +32,14 @@ TransferOutcome decompile_bgr(const TextureEntry& entry, const std::string& igb,
                               const std::string& image) {
     TransferPlan plan = decompile_plan(igb, image, template_name(entry), expectation_of(entry));
     plan.blocks = bgr_blocks(entry, RunMode::Decompile);
-    return run_transfer(plan);
+    ByteRoute route;
+    return run_transfer(plan, route);
 }
 
 TransferOutcome compile_bgr(const TextureEntry& entry, const std::string& igb,
                             const std::string& image) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
     plan.blocks = bgr_blocks(entry, RunMode::Compile);
-    return run_transfer(plan);
+    ByteRoute route;
+    return run_transfer(plan, route);
 }

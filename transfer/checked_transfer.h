@@ -24,14 +24,20 @@ struct Source {
 };
 
 // One copy as it is carried out: from a source, or bytes in memory, to the written file.
+// Made by file_copy or memory_copy.
 struct Copy {
-    Source* source;
-    std::uint64_t from;
-    std::uint64_t to;
-    std::uint64_t count;
-    TexelOrder order;
+    Source* source = nullptr;
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+    std::uint64_t count = 0;
+    TexelOrder order = TexelOrder::Kept;
     const unsigned char* bytes = nullptr;  // when set, the copy's bytes, and no source
 };
+// `count` bytes of `source` at `from`, written at `to`.
+[[nodiscard]] Copy file_copy(Source& source, std::uint64_t from, std::uint64_t to,
+                             std::uint64_t count, TexelOrder order = TexelOrder::Kept);
+// `count` bytes in memory, which outlive the transfer, written at `to`.
+[[nodiscard]] Copy memory_copy(const unsigned char* bytes, std::uint64_t to, std::uint64_t count);
 
 // The sources, and the copies, once the header has said where the image's data starts.
 // The copies point at the sources, so it stays where it was made; its files are closed
@@ -65,6 +71,15 @@ struct CheckedTransfer {
 // A file that the line cannot take.
 [[nodiscard]] TransferFault refusal(const TransferPlan& plan, const Source& source,
                                     ImageMismatch mismatch, const ImageHeader& header);
+
+// Opens a file that the run reads and holds it shared while it is read: other readers may
+// share it, but a run that rewrites it waits, and is waited for. It must be a regular file.
+[[nodiscard]] std::optional<TransferFault> open_source(const TransferPlan& plan,
+                                                       const std::string& name, Source& source);
+
+// The copies of the plan's blocks between the IGB file and the image's data, which starts
+// at checked.data_start: a Decompile's gaps are zeros, a Compile skips them.
+void list_block_copies(const TransferPlan& plan, CheckedTransfer& checked);
 
 // Marks a fault that came after the written file had changed.
 void note_partly_written(std::optional<TransferFault>& fault, const TransferPlan& plan);

@@ -4,6 +4,7 @@
 
 #include "formats/dxt_levels.h"
 #include "formats/texture_formats.h"
+#include "transfer/byte_route.h"
 #include "transfer/run_transfer.h"
 
 std::string dxt_template_name(const TextureEntry& entry) { return template_name(entry); }
@@ -44,7 +45,8 @@ TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
     // A whole chain's levels lie in the image where a Compile takes them from.
     plan.blocks = dxt_blocks(entry, chain ? RunMode::Compile : RunMode::Decompile);
     if (chain) plan.mipmap_levels = static_cast<std::uint32_t>(entry.widths.size());
-    return run_transfer(plan);
+    ByteRoute route;
+    return run_transfer(plan, route);
 }
 
 TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
@@ -52,5 +54,6 @@ TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
     plan.blocks = dxt_blocks(entry, RunMode::Compile);
     plan.lists_mipmaps = plan.blocks.size() > 1;
-    return run_transfer(plan);
+    ByteRoute route;
+    return run_transfer(plan, route);
 }

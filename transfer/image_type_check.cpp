@@ -11,37 +11,30 @@
 
 namespace {
 
-enum class FileType { Dds, Bmp, Png, Other };
-
-const char* type_text(FileType type) {
+const char* type_text(ImageType type) {
     switch (type) {
-        case FileType::Dds:
+        case ImageType::Dds:
             return "DDS";
-        case FileType::Bmp:
+        case ImageType::Bmp:
             return "BMP";
-        case FileType::Png:
+        case ImageType::Png:
             return "PNG";
-        case FileType::Other:
+        case ImageType::Other:
             break;
     }
     return "";
 }
 
-FileType written_type(const TransferPlan& plan) {
-    if (plan.made_by_format) return FileType::Png;
-    return exchanged_as_bmp(plan.expected.format) ? FileType::Bmp : FileType::Dds;
-}
-
 // The type that the name's extension says, in any case; Other for every other name.
-FileType named_type(const std::string& name) {
+ImageType named_type(const std::string& name) {
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return FileType::Other;
+    if (dot == std::string::npos) return ImageType::Other;
     std::string extension = name.substr(dot);
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".dds") return FileType::Dds;
-    if (extension == ".bmp" || extension == ".dib") return FileType::Bmp;
-    if (extension == ".png") return FileType::Png;
-    return FileType::Other;
+    if (extension == ".dds") return ImageType::Dds;
+    if (extension == ".bmp" || extension == ".dib") return ImageType::Bmp;
+    if (extension == ".png") return ImageType::Png;
+    return ImageType::Other;
 }
 
 bool starts_with(const unsigned char* bytes, std::size_t count, const char* text) {
@@ -49,17 +42,17 @@ bool starts_with(const unsigned char* bytes, std::size_t count, const char* text
     return count >= length && std::memcmp(bytes, text, length) == 0;
 }
 
-FileType held_type(const unsigned char* bytes, std::size_t count) {
-    if (starts_with(bytes, count, "DDS ")) return FileType::Dds;
-    if (starts_with(bytes, count, "BM")) return FileType::Bmp;
-    if (has_png_signature(bytes, count)) return FileType::Png;
-    return FileType::Other;
+ImageType held_type(const unsigned char* bytes, std::size_t count) {
+    if (starts_with(bytes, count, "DDS ")) return ImageType::Dds;
+    if (starts_with(bytes, count, "BM")) return ImageType::Bmp;
+    if (has_png_signature(bytes, count)) return ImageType::Png;
+    return ImageType::Other;
 }
 
 // The name's own type and the written one differ: DDS bytes in skin.bmp, BMP in sky.dds.
-std::optional<TransferFault> check_name(const TransferPlan& plan, FileType written) {
-    const FileType named = named_type(plan.image);
-    if (written == FileType::Png || named == FileType::Other || named == FileType::Png ||
+std::optional<TransferFault> check_name(const TransferPlan& plan, ImageType written) {
+    const ImageType named = named_type(plan.image);
+    if (written == ImageType::Png || named == ImageType::Other || named == ImageType::Png ||
         named == written) {
         return std::nullopt;
     }
@@ -72,8 +65,7 @@ std::optional<TransferFault> check_name(const TransferPlan& plan, FileType writt
 
 }  // namespace
 
-std::optional<TransferFault> check_image_type(const TransferPlan& plan) {
-    const FileType written = written_type(plan);
+std::optional<TransferFault> check_image_type(const TransferPlan& plan, ImageType written) {
     if (std::optional<TransferFault> fault = check_name(plan, written)) return fault;
     if (path_kind(plan.image) != PathKind::Regular) return std::nullopt;
     FileStream existing = open_for_reading(plan.image);
@@ -92,8 +84,8 @@ std::optional<TransferFault> check_image_type(const TransferPlan& plan) {
     }
     (void)close_stream(existing);
     if (size == 0) return std::nullopt;
-    const FileType held = held_type(first.data(), got);
-    if (held == FileType::Other) {
+    const ImageType held = held_type(first.data(), got);
+    if (held == ImageType::Other) {
         return fault_of(TransferFaultKind::NotAnImageToReplace, plan.image);
     }
     if (held == written) return std::nullopt;

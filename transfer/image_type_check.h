@@ -9,4 +9,7 @@
 // only under a name that does not say another type, and replaces only a file of its own
 // type, so that a mistyped name cannot turn an edited BMP, another game file or a backup
 // into bytes of another kind. Empty files, devices and pipes are written as before.
-[[nodiscard]] std::optional<TransferFault> check_image_type(const TransferPlan& plan);
+// The types written, and Other for what a name or a file says that is none of them.
+enum class ImageType { Dds, Bmp, Png, Other };
+[[nodiscard]] std::optional<TransferFault> check_image_type(const TransferPlan& plan,
+                                                            ImageType written);

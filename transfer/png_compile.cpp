@@ -11,9 +11,11 @@
 #include "formats/uncompressed_texels.h"
 #include "transfer/argb.h"
 #include "transfer/igb_bytes.h"
+#include "transfer/image_route.h"
 #include "transfer/png.h"
 #include "transfer/ps2.h"
 #include "transfer/run_transfer.h"
+#include "transfer/stream_source.h"
 
 namespace {
 
@@ -26,10 +28,10 @@ struct CurrentIgb {
 
 // The bytes that a Compile writes, each block at its place in the IGB file, in order.
 struct Writes {
-    std::vector<TextureBlock> blocks;
+    std::vector<std::uint64_t> igb_offsets;
     std::vector<std::vector<unsigned char>> bytes;
     void add(std::uint64_t igb_offset, std::vector<unsigned char> block_bytes) {
-        blocks.push_back({igb_offset, 0, block_bytes.size()});
+        igb_offsets.push_back(igb_offset);
         bytes.push_back(std::move(block_bytes));
     }
 };
@@ -112,7 +114,7 @@ bool compile_dxt_levels(const TextureEntry& entry, const RgbaImage& level0, cons
 
 // The palette where its entries changed, then every index.
 bool compile_ps2_texels(const TextureEntry& entry, const RgbaImage& picture, const CurrentIgb& igb,
-                        Writes& writes, TransferOutcome& outcome) {
+                        Writes& writes, RouteWarnings& warnings) {
     const std::vector<TextureBlock> blocks = ps2_blocks(entry);
     PaletteTexture texture;
     if (!read_current(igb, blocks[0], texture.palette) ||
@@ -121,8 +123,8 @@ bool compile_ps2_texels(const TextureEntry& entry, const RgbaImage& picture, con
     }
     const std::vector<unsigned char> old_palette = texture.palette;
     const PaletteShortfall shortfall = map_onto_palette(picture, texture);
-    outcome.colours_not_held = shortfall.colours;
-    outcome.texels_nearest = shortfall.texels;
+    warnings.colours_not_held = shortfall.colours;
+    warnings.texels_nearest = shortfall.texels;
     constexpr std::size_t kEntryBytes = 4;
     for (std::size_t first = 0; first < old_palette.size(); first += kEntryBytes) {
         std::size_t end = first;
@@ -142,15 +144,15 @@ bool compile_ps2_texels(const TextureEntry& entry, const RgbaImage& picture, con
 
 // The picture becomes the texels in its own memory, once the old ones have been compared.
 bool compile_uncompressed_texels(const TextureEntry& entry, RgbaImage& picture,
-                                 const CurrentIgb& igb, Writes& writes, TransferOutcome& outcome) {
+                                 const CurrentIgb& igb, Writes& writes, RouteWarnings& warnings) {
     const TextureBlock place = argb_blocks(entry)[0];
     {
         std::vector<unsigned char> old_bytes;
         if (!read_current(igb, place, old_bytes)) return false;
-        outcome.transparent_colours_dropped =
+        warnings.transparent_colours_dropped =
             transparent_colours_dropped(entry.format, picture, old_bytes);
     }
-    outcome.alpha_dropped = texel_layout(entry.format).alpha < 0 && !opaque(picture);
+    warnings.alpha_dropped = texel_layout(entry.format).alpha < 0 && !opaque(picture);
     writes.add(place.igb_offset, uncompressed_bytes(entry.format, std::move(picture)));
     return true;
 }
@@ -165,18 +167,75 @@ std::optional<TransferFault> read_picture(const TransferPlan& plan, CheckedTrans
                    ? fault_of(TransferFaultKind::CouldNotRead, plan.image, image.stream.error)
                    : fault_of(TransferFaultKind::DamagedPng, plan.image);
     };
-    const std::optional<PngSize> size = read_png_size(image.stream, image.size);
+    StreamSource file(image.stream, image.size);
+    const std::optional<PngSize> size = read_png_size(file);
     if (!size) return unreadable();
     if (size->width != plan.expected.width || size->height != plan.expected.height) {
-        ImageHeader header;
-        header.type = ImageFileType::Other;
-        header.width = size->width;
-        header.height = size->height;
-        return refusal(plan, image, ImageMismatch::WrongSize, header);
+        TransferFault fault = refusal(plan, image, ImageMismatch::WrongPngSize, ImageHeader{});
+        fault.png_size = *size;
+        return fault;
     }
-    std::optional<RgbaImage> read = read_png(image.stream, image.size, *size);
+    std::optional<RgbaImage> read = read_png(file, *size);
     if (!read) return unreadable();
     picture = std::move(*read);
+    return std::nullopt;
+}
+
+// A Compile from PNG: once the engine has checked that the IGB file holds every block the
+// line may write, the picture is read and checked, and only the bytes that differ from
+// what it leaves as it was are written.
+class PngCompileRoute final : public ImageRoute {
+public:
+    explicit PngCompileRoute(const TextureEntry& entry) : entry_(entry) {}
+    [[nodiscard]] std::optional<TransferFault> check_replaced(const TransferPlan&) const override {
+        return std::nullopt;  // a Compile replaces no image
+    }
+    [[nodiscard]] std::optional<TransferFault> read_header(const TransferPlan&,
+                                                           CheckedTransfer&) override {
+        return std::nullopt;  // the picture's own header is read once the lengths hold
+    }
+    void list_copies(const TransferPlan&, CheckedTransfer&) override {}  // made in prepare
+    [[nodiscard]] std::optional<TransferFault> prepare(const TransferPlan& plan,
+                                                       CheckedTransfer& checked) override;
+
+private:
+    const TextureEntry& entry_;
+    Writes writes_;
+};
+
+std::optional<TransferFault> PngCompileRoute::prepare(const TransferPlan& plan,
+                                                      CheckedTransfer& checked) {
+    RgbaImage picture;
+    if (std::optional<TransferFault> fault = read_picture(plan, checked, picture)) return fault;
+    // Only a file that this run creates holds nothing yet: one that cannot be read is a fault.
+    CurrentIgb current;
+    if (!checked.patch_target.failed) {
+        if (!regular_file_size(checked.patch_target, current.size)) {
+            return fault_of(TransferFaultKind::CouldNotRead, plan.igb, checked.patch_target.error);
+        }
+        current.stream = &checked.patch_target;
+    }
+    bool read = false;
+    switch (entry_.format) {
+        case TextureFormat::Ps2:
+            read = compile_ps2_texels(entry_, picture, current, writes_, warnings);
+            break;
+        case TextureFormat::Ragb:
+        case TextureFormat::Bgra:
+        case TextureFormat::Bgr:
+            read = compile_uncompressed_texels(entry_, picture, current, writes_, warnings);
+            break;
+        default:
+            read = compile_dxt_levels(entry_, picture, current, writes_);
+            break;
+    }
+    if (!read) {
+        return fault_of(TransferFaultKind::CouldNotRead, plan.igb, checked.patch_target.error);
+    }
+    for (std::size_t i = 0; i < writes_.bytes.size(); ++i) {
+        const std::vector<unsigned char>& bytes = writes_.bytes[i];
+        checked.copies.push_back(memory_copy(bytes.data(), writes_.igb_offsets[i], bytes.size()));
+    }
     return std::nullopt;
 }
 
@@ -185,53 +244,7 @@ std::optional<TransferFault> read_picture(const TransferPlan& plan, CheckedTrans
 TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
                             const std::string& image) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
-    plan.made_by_format = true;
     plan.blocks = texture_blocks(entry);  // for the IGB file's length, before any write
-    TransferOutcome outcome;
-    CheckedTransfer checked;
-    RgbaImage picture;
-    outcome.fault = check_transfer(plan, checked);
-    if (!outcome.fault) outcome.fault = read_picture(plan, checked, picture);
-    if (outcome.fault) return outcome;
-    // Only a file that this run creates holds nothing yet: one that cannot be read is a fault.
-    CurrentIgb current;
-    if (!checked.patch_target.failed) {
-        if (!regular_file_size(checked.patch_target, current.size)) {
-            outcome.fault =
-                fault_of(TransferFaultKind::CouldNotRead, igb, checked.patch_target.error);
-            return outcome;
-        }
-        current.stream = &checked.patch_target;
-    }
-    Writes writes;
-    bool read = false;
-    switch (entry.format) {
-        case TextureFormat::Ps2:
-            read = compile_ps2_texels(entry, picture, current, writes, outcome);
-            break;
-        case TextureFormat::Ragb:
-        case TextureFormat::Bgra:
-        case TextureFormat::Bgr:
-            read = compile_uncompressed_texels(entry, picture, current, writes, outcome);
-            break;
-        default:
-            read = compile_dxt_levels(entry, picture, current, writes);
-            break;
-    }
-    if (!read) {
-        outcome.fault = fault_of(TransferFaultKind::CouldNotRead, igb, checked.patch_target.error);
-        return outcome;
-    }
-    plan.blocks = writes.blocks;
-    for (std::size_t i = 0; i < writes.blocks.size(); ++i) {
-        const TextureBlock& block = writes.blocks[i];
-        checked.copies.push_back(
-            {nullptr, 0, block.igb_offset, block.count, TexelOrder::Kept, writes.bytes[i].data()});
-    }
-    TransferOutcome written = carry_out(plan, checked);
-    written.colours_not_held = outcome.colours_not_held;
-    written.texels_nearest = outcome.texels_nearest;
-    written.transparent_colours_dropped = outcome.transparent_colours_dropped;
-    written.alpha_dropped = outcome.alpha_dropped;
-    return written;
+    PngCompileRoute route(entry);
+    return run_transfer(plan, route);
 }

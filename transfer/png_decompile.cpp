@@ -9,6 +9,7 @@
 #include "transfer/argb.h"
 #include "transfer/dxt.h"
 #include "transfer/igb_bytes.h"
+#include "transfer/image_route.h"
 #include "transfer/png.h"
 #include "transfer/ps2.h"
 #include "transfer/run_transfer.h"
@@ -44,6 +45,51 @@ RgbaImage picture_of(const TextureEntry& entry, std::vector<std::vector<unsigned
     }
 }
 
+// A Decompile to PNG: the picture is made from the blocks that the engine checked the IGB
+// file to hold, and the image is the PNG, whole, from its first byte.
+class PngDecompileRoute final : public ImageRoute {
+public:
+    explicit PngDecompileRoute(const TextureEntry& entry) : entry_(entry) {}
+    [[nodiscard]] std::optional<TransferFault> check_replaced(
+        const TransferPlan& plan) const override {
+        return check_image_type(plan, ImageType::Png);
+    }
+    [[nodiscard]] std::optional<TransferFault> read_header(const TransferPlan&,
+                                                           CheckedTransfer&) override {
+        return std::nullopt;  // no template: the PNG is made whole
+    }
+    void list_copies(const TransferPlan& plan, CheckedTransfer& checked) override {
+        list_block_copies(plan, checked);  // what is read, so that its length is checked
+    }
+    [[nodiscard]] std::optional<TransferFault> prepare(const TransferPlan& plan,
+                                                       CheckedTransfer& checked) override;
+
+private:
+    const TextureEntry& entry_;
+    std::optional<PngBytes> png_;
+};
+
+std::optional<TransferFault> PngDecompileRoute::prepare(const TransferPlan& plan,
+                                                        CheckedTransfer& checked) {
+    if (!fits_a_png(entry_.widths[0], entry_.heights[0])) {
+        TransferFault fault = fault_of(TransferFaultKind::TooLargeForPng, plan.image);
+        fault.igb = plan.igb;
+        return fault;
+    }
+    std::vector<std::vector<unsigned char>> read(plan.blocks.size());
+    for (std::size_t i = 0; i < plan.blocks.size(); ++i) {
+        if (!read_igb_block(checked.igb.stream, checked.igb.size, plan.blocks[i], read[i])) {
+            return fault_of(TransferFaultKind::CouldNotRead, plan.igb, checked.igb.stream.error);
+        }
+    }
+    RgbaImage picture = picture_of(entry_, read);
+    std::vector<std::vector<unsigned char>>().swap(read);  // the picture holds them now
+    png_.emplace(png_bytes(std::move(picture)));
+    checked.copies = {memory_copy(png_->memory.data(), 0, png_->in_place),
+                      memory_copy(png_->rest.data(), png_->in_place, png_->rest.size())};
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool names_a_png(const std::string& image) {
@@ -72,31 +118,7 @@ bool holds_a_png(const std::string& image, std::optional<TransferFault>& unreada
 TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
                               const std::string& image) {
     TransferPlan plan = decompile_plan(igb, image, "", expectation_of(entry));
-    plan.made_by_format = true;
     plan.blocks = picture_blocks(entry);
-    TransferOutcome outcome;
-    CheckedTransfer checked;
-    outcome.fault = check_transfer(plan, checked);
-    if (!outcome.fault && !fits_a_png(entry.widths[0], entry.heights[0])) {
-        outcome.fault = fault_of(TransferFaultKind::TooLargeForPng, image);
-        outcome.fault->igb = igb;
-    }
-    if (outcome.fault) return outcome;
-    std::vector<std::vector<unsigned char>> read(plan.blocks.size());
-    for (std::size_t i = 0; i < plan.blocks.size(); ++i) {
-        if (!read_igb_block(checked.igb.stream, checked.igb.size, plan.blocks[i], read[i])) {
-            outcome.fault =
-                fault_of(TransferFaultKind::CouldNotRead, igb, checked.igb.stream.error);
-            return outcome;
-        }
-    }
-    RgbaImage picture = picture_of(entry, read);
-    std::vector<std::vector<unsigned char>>().swap(read);  // the picture holds them now
-    const PngBytes png = png_bytes(std::move(picture));
-    // The image is the PNG, whole, from its first byte.
-    plan.blocks = {{0, 0, png.size()}};
-    checked.copies = {
-        {nullptr, 0, 0, png.in_place, TexelOrder::Kept, png.memory.data()},
-        {nullptr, 0, png.in_place, png.rest.size(), TexelOrder::Kept, png.rest.data()}};
-    return carry_out(plan, checked);
+    PngDecompileRoute route(entry);
+    return run_transfer(plan, route);
 }

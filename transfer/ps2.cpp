@@ -4,6 +4,7 @@
 
 #include "formats/texture_formats.h"
 #include "platform/file_stream.h"
+#include "transfer/byte_route.h"
 #include "transfer/run_transfer.h"
 
 namespace {
@@ -51,6 +52,13 @@ bool read_igb_palette(const TransferPlan& plan, std::array<unsigned char, kPalet
     return read;
 }
 
+// Judged before the first write, while the IGB file still holds its old palette.
+std::optional<TransferFault> note_palette_alpha(const TransferPlan& plan, CheckedTransfer& checked,
+                                                RouteWarnings& warnings) {
+    warnings.palette_alpha_dropped = palette_alpha_dropped(plan, checked);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string ps2_template_name(const TextureEntry& entry) { return template_name(entry); }
@@ -82,20 +90,14 @@ TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
                               const std::string& image) {
     TransferPlan plan = decompile_plan(igb, image, ps2_template_name(entry), expectation_of(entry));
     plan.blocks = ps2_blocks(entry);
-    return run_transfer(plan);
+    ByteRoute route;
+    return run_transfer(plan, route);
 }
 
 TransferOutcome compile_ps2(const TextureEntry& entry, const std::string& igb,
                             const std::string& image) {
     TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
     plan.blocks = ps2_blocks(entry);
-    CheckedTransfer checked;
-    TransferOutcome outcome;
-    outcome.fault = check_transfer(plan, checked);
-    if (outcome.fault) return outcome;
-    // Judged before the first write, while the IGB file still holds its old palette.
-    const bool dropped = palette_alpha_dropped(plan, checked);
-    outcome = carry_out(plan, checked);
-    outcome.palette_alpha_dropped = dropped;
-    return outcome;
+    ByteRoute route(note_palette_alpha);
+    return run_transfer(plan, route);
 }

@@ -1,13 +1,6 @@
 #include "transfer/run_transfer.h"
 
-#include <array>
-#include <cstring>
-
-#include "formats/dds_layout.h"
-#include "formats/image_signature.h"
-#include "formats/png_file.h"
 #include "platform/paths.h"
-#include "transfer/image_type_check.h"
 #include "transfer/patch_igb.h"
 #include "transfer/unchanged_check.h"
 #include "transfer/wait_for_file.h"
@@ -15,7 +8,7 @@
 
 namespace {
 
-std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
+std::optional<TransferFault> check_guarded(const TransferPlan& plan, const ImageRoute& route) {
     for (const GuardedFile& file : plan.guarded) {
         if (same_file(plan.image, file.name)) {
             TransferFault fault = fault_of(TransferFaultKind::SameFile, plan.image);
@@ -23,34 +16,13 @@ std::optional<TransferFault> check_guarded(const TransferPlan& plan) {
             return fault;
         }
     }
-    return plan.mode == RunMode::Decompile ? check_image_type(plan) : std::nullopt;
+    return plan.mode == RunMode::Decompile ? route.check_replaced(plan) : std::nullopt;
 }
 
-// Opened and held shared while it is read: other readers may share it, but a run that
-// rewrites it waits, and is waited for.
-std::optional<TransferFault> open_source(const TransferPlan& plan, const std::string& name,
-                                         Source& source) {
-    source.name = &name;
-    if (std::optional<TransferFault> fault =
-            open_and_lock(name, open_for_reading, LockKind::Shared, source.stream)) {
-        return fault;
-    }
-    const bool opened = !source.stream.failed;
-    if (regular_file_size(source.stream, source.size)) return std::nullopt;
-    if (opened && source.stream.failed) {  // its stat failed
-        return fault_of(TransferFaultKind::CouldNotRead, name, source.stream.error);
-    }
-    TransferFault fault = fault_of(TransferFaultKind::CouldNotOpen, name, source.stream.error);
-    fault.missing_template = &name == &plan.template_name && path_kind(name) == PathKind::Missing;
-    fault.igb = plan.igb;
-    return fault;
-}
-
+// The file that the copies read from first: the IGB file (Decompile) or the image (Compile).
 std::optional<TransferFault> open_sources(const TransferPlan& plan, CheckedTransfer& checked) {
-    if (plan.mode == RunMode::Compile) return open_source(plan, plan.image, checked.header_file);
-    std::optional<TransferFault> fault = open_source(plan, plan.igb, checked.igb);
-    if (fault || plan.made_by_format) return fault;
-    return open_source(plan, plan.template_name, checked.header_file);
+    return plan.mode == RunMode::Compile ? open_source(plan, plan.image, checked.header_file)
+                                         : open_source(plan, plan.igb, checked.igb);
 }
 
 // A Compile holds its IGB file from before its first check to its last write, so that two
@@ -83,91 +55,6 @@ std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer&
     checked.igb.name = &plan.igb;
     checked.igb.size = size;
     return std::nullopt;
-}
-
-std::uint32_t word_at(const unsigned char* bytes, std::size_t at) {
-    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
-           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
-}
-
-void put_word(unsigned char* bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-// The template's flags and caps, with the mipmap count that a whole chain's DDS file needs.
-void declare_mipmaps(const unsigned char* header, std::uint32_t levels, CheckedTransfer& checked) {
-    constexpr std::uint32_t kComplexCaps = 0x8;
-    constexpr std::uint32_t kMipmapCaps = 0x400000;
-    unsigned char* words = checked.mipmap_words.data();
-    put_word(words, word_at(header, dds::kFlagsAt) | dds::kMipmapCountFlag);
-    put_word(words + 4, levels);
-    put_word(words + 8, word_at(header, dds::kCapsAt) | kComplexCaps | kMipmapCaps);
-}
-
-// Reads the header of the template (Decompile) or the image (Compile), checks it against
-// the line, and learns where the data starts.
-std::optional<TransferFault> read_header(const TransferPlan& plan, CheckedTransfer& checked) {
-    if (plan.made_by_format) return std::nullopt;
-    Source& source = checked.header_file;
-    std::array<unsigned char, kImageHeaderProbeBytes> probe{};
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(source.size, probe.size()));
-    if (stream_read(source.stream, 0, probe.data(), wanted) != wanted) {
-        return fault_of(TransferFaultKind::CouldNotRead, *source.name, source.stream.error);
-    }
-    checked.header = read_image_header(probe.data(), wanted, source.size);
-    if (checked.header.type == ImageFileType::NotImage && source.size >= kImageTailBytes) {
-        // Only a TGA file keeps its signature at its end.
-        std::array<unsigned char, kImageTailBytes> tail{};
-        if (stream_read(source.stream, source.size - tail.size(), tail.data(), tail.size()) !=
-            tail.size()) {
-            return fault_of(TransferFaultKind::CouldNotRead, *source.name, source.stream.error);
-        }
-        checked.header =
-            read_image_header(probe.data(), wanted, source.size, tail.data(), tail.size());
-    }
-    if (const std::optional<ImageMismatch> mismatch =
-            check_image_header(checked.header, plan.expected)) {
-        return refusal(plan, source, *mismatch, checked.header);
-    }
-    checked.data_start = checked.header.data_start;
-    if (plan.mipmap_levels > 1) declare_mipmaps(probe.data(), plan.mipmap_levels, checked);
-    return std::nullopt;
-}
-
-void list_copies(const TransferPlan& plan, CheckedTransfer& checked) {
-    const std::uint64_t start = checked.data_start;
-    if (plan.made_by_format && plan.mode == RunMode::Compile) return;  // the format's bytes
-    if (plan.mode == RunMode::Decompile) {
-        // The whole header, so that the image declares what the template declares.
-        if (!plan.made_by_format) {
-            checked.copies.push_back({&checked.header_file, 0, 0, start, TexelOrder::Kept});
-        }
-        if (plan.mipmap_levels > 1) {
-            const unsigned char* words = checked.mipmap_words.data();
-            for (const std::size_t at : {dds::kFlagsAt, dds::kMipmapCountAt, dds::kCapsAt}) {
-                checked.copies.push_back({nullptr, 0, at, 4, TexelOrder::Kept, words});
-                words += 4;
-            }
-        }
-        static constexpr unsigned char kZeros[kMostZeroBytes] = {};
-        for (const TextureBlock& block : plan.blocks) {
-            if (block.zeros) {
-                checked.copies.push_back({nullptr, 0, start + block.image_offset,
-                                          std::min<std::uint64_t>(block.count, kMostZeroBytes),
-                                          TexelOrder::Kept, kZeros});
-                continue;
-            }
-            checked.copies.push_back({&checked.igb, block.igb_offset, start + block.image_offset,
-                                      block.count, block.order});
-        }
-    } else {
-        for (const TextureBlock& block : plan.blocks) {
-            if (block.zeros) continue;
-            checked.copies.push_back({&checked.header_file, start + block.image_offset,
-                                      block.igb_offset, block.count, block.order});
-        }
-    }
 }
 
 // The end of the furthest non-empty block that a Compile writes into the IGB file.
@@ -210,23 +97,17 @@ std::optional<TransferFault> check_lengths(const TransferPlan& plan,
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<TransferFault> check_transfer(const TransferPlan& plan, CheckedTransfer& checked) {
+std::optional<TransferFault> check_transfer(const TransferPlan& plan, ImageRoute& route,
+                                            CheckedTransfer& checked) {
     std::optional<TransferFault> fault = lock_igb(plan, checked);
+    if (!fault) fault = check_guarded(plan, route);
+    if (!fault) fault = open_sources(plan, checked);
+    if (!fault) fault = route.read_header(plan, checked);
     if (!fault) {
-        fault = check_guarded(plan);
-    }
-    if (!fault) {
-        fault = open_sources(plan, checked);
-    }
-    if (!fault) {
-        fault = read_header(plan, checked);
-    }
-    if (!fault) {
-        list_copies(plan, checked);
+        route.list_copies(plan, checked);
         fault = check_lengths(plan, checked);
     }
+    if (!fault) fault = route.prepare(plan, checked);
     return fault;
 }
 
@@ -244,12 +125,13 @@ TransferOutcome carry_out(const TransferPlan& plan, CheckedTransfer& checked) {
     return outcome;
 }
 
-TransferOutcome run_transfer(const TransferPlan& plan) {
+}  // namespace
+
+TransferOutcome run_transfer(const TransferPlan& plan, ImageRoute& route) {
     CheckedTransfer checked;
-    if (std::optional<TransferFault> fault = check_transfer(plan, checked)) {
-        TransferOutcome outcome;
-        outcome.fault = fault;
-        return outcome;
-    }
-    return carry_out(plan, checked);
+    TransferOutcome outcome;
+    outcome.fault = check_transfer(plan, route, checked);
+    if (!outcome.fault) outcome = carry_out(plan, checked);
+    outcome.warnings = route.warnings;
+    return outcome;
 }

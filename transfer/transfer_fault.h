@@ -5,6 +5,7 @@
 
 #include "formats/image_check.h"
 #include "formats/image_header.h"
+#include "formats/png_file.h"
 
 // What a transfer can report: the faults that stop it, each with the file it names.
 
@@ -47,15 +48,17 @@ struct TransferFault {
     bool undo_kept = false;
     ImageMismatch mismatch = ImageMismatch::DamagedHeader;  // ImageRefused
     ImageHeader header;                                     // ImageRefused: what it says
-    ImageExpectation expected;                              // ImageRefused: what the line says
+    PngSize png_size;           // ImageRefused with WrongPngSize: the size its header declares
+    ImageExpectation expected;  // ImageRefused: what the line says
     // OtherImageToReplace, NameSaysOtherType: what the run writes ("DDS", "BMP", "PNG"), and
     // what the file holds or its name says.
     std::string written_type;
     std::string found_type;
 };
 
-struct TransferOutcome {
-    std::optional<TransferFault> fault;
+// What a route (image_route.h) found in the image before the first write, that the run
+// warns about whether or not it then succeeds.
+struct RouteWarnings {
     // A ps2 Compile whose image's texels use only opaque colours, where the IGB's used others.
     bool palette_alpha_dropped = false;
     // A ps2 Compile from PNG: colours that found no palette entry, and the texels that took
@@ -67,6 +70,11 @@ struct TransferOutcome {
     bool transparent_colours_dropped = false;
     // A bgr Compile from PNG whose picture is not opaque everywhere: the texture keeps no alpha.
     bool alpha_dropped = false;
+};
+
+struct TransferOutcome {
+    std::optional<TransferFault> fault;
+    RouteWarnings warnings;  // the route's, as it found them
     // A Compile whose every byte the IGB file already held: nothing was written.
     bool unchanged = false;
     // Windows: the replaced image's old copy, which could not be deleted; empty otherwise.

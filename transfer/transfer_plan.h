@@ -13,7 +13,8 @@
 // Every transfer is described as a plan before any file is touched: the two files, the
 // template a Decompile takes its header from, and the blocks that move between the IGB
 // file and the image's data. The engine (run_transfer.h) checks the whole plan before its
-// first write, so every format shares one set of checks, and knows no format itself.
+// first write, so every format shares one set of checks; the route that it takes
+// (image_route.h) knows the image's format.
 
 // One block of the texture: where it lies in the IGB file, and where in the image, counted
 // from the image's data start (right after its header).
@@ -38,7 +39,7 @@ struct TransferPlan {
     RunMode mode = RunMode::Decompile;
     std::string igb;            // the run's IGB file name
     std::string image;          // the run's image file name
-    std::string template_name;  // Decompile: where the image's header comes from
+    std::string template_name;  // Decompile: where a byte route's header comes from
     ImageExpectation expected;  // what the header of the image or template must say
     std::vector<GuardedFile> guarded;
     // The blocks after the first are further levels of a mipmap chain, so an image too
@@ -47,12 +48,10 @@ struct TransferPlan {
     // Decompile: above 1, the mipmap levels that the new DDS file holds, which its header
     // then declares (the template's own declares one).
     std::uint32_t mipmap_levels = 1;
-    std::vector<TextureBlock> blocks;  // carried out in this order
-    // A PNG: the format makes the image's bytes (Decompile) or the IGB file's (Compile)
-    // itself, between the checks and the writing, so there is no template, and the image's
-    // header is the format's to check. A Decompile's blocks are then what it reads of the
-    // IGB file, and are checked against its length as any others.
-    bool made_by_format = false;
+    // What moves between the IGB file and the image, carried out in this order; for a route
+    // that makes the bytes itself, what it reads of the IGB file (Decompile) or all that
+    // it may write there (Compile), checked against the IGB file's length as any others.
+    std::vector<TextureBlock> blocks;
 };
 
 // A Decompile: reads the IGB file and the template, writes a new image. The image must not

@@ -57,12 +57,13 @@ std::optional<TransferFault> build_beside(const TransferPlan& plan, CheckedTrans
     return fault;
 }
 
-std::uint64_t image_length(const TransferPlan& plan, const CheckedTransfer& checked) {
+// The end of the furthest copy: the new image's length.
+std::uint64_t image_length(const CheckedTransfer& checked) {
     std::uint64_t end = 0;
-    for (const TextureBlock& block : plan.blocks) {
-        if (block.count != 0) end = std::max(end, block.image_offset + block.count);
+    for (const Copy& copy : checked.copies) {
+        if (copy.count != 0) end = std::max(end, copy.to + copy.count);
     }
-    return checked.data_start + end;
+    return end;
 }
 
 std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, CheckedTransfer& checked,
@@ -79,7 +80,7 @@ std::optional<TransferFault> rewrite_in_place(const TransferPlan& plan, CheckedT
         (void)close_stream(stream);
         return busy;
     }
-    const std::uint64_t new_length = image_length(plan, checked);
+    const std::uint64_t new_length = image_length(checked);
     if (new_length > old_length &&
         !reserve_ranges(stream, old_length, {{old_length, new_length}})) {
         (void)set_length(stream, old_length);
