@@ -147,15 +147,16 @@ Step read_chunk(Walker& walker, PngChunks& chunks, bool first) {
 
 }  // namespace
 
-std::uint32_t png_crc(const unsigned char* bytes, std::size_t count) {
-    return crc_update(0xFFFFFFFFU, bytes, count) ^ 0xFFFFFFFFU;
+std::uint32_t png_crc(const unsigned char* bytes, std::size_t count, std::uint32_t previous) {
+    return crc_update(previous ^ 0xFFFFFFFFU, bytes, count) ^ 0xFFFFFFFFU;
 }
 
-std::uint32_t zlib_adler32(const unsigned char* bytes, std::uint64_t count) {
+std::uint32_t zlib_adler32(const unsigned char* bytes, std::uint64_t count,
+                           std::uint32_t previous) {
     constexpr std::uint32_t kModulus = 65521;
     constexpr std::uint64_t kRun = 5552;  // the longest run whose sums cannot overflow
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
+    std::uint32_t a = previous & 0xFFFFU;
+    std::uint32_t b = previous >> 16;
     while (count != 0) {
         const std::uint64_t run = std::min(count, kRun);
         for (std::uint64_t i = 0; i < run; ++i) {

@@ -28,9 +28,11 @@ struct PngChunks {
 enum class PngWalk { Read, Damaged, CouldNotRead };
 
 // A chunk's CRC (of its type and data), and the zlib stream's Adler-32 (of what it inflates
-// to), as PNG computes them.
-[[nodiscard]] std::uint32_t png_crc(const unsigned char* bytes, std::size_t count);
-[[nodiscard]] std::uint32_t zlib_adler32(const unsigned char* bytes, std::uint64_t count);
+// to), as PNG computes them; `previous`, the value of the bytes before, goes on from them.
+[[nodiscard]] std::uint32_t png_crc(const unsigned char* bytes, std::size_t count,
+                                    std::uint32_t previous = 0);
+[[nodiscard]] std::uint32_t zlib_adler32(const unsigned char* bytes, std::uint64_t count,
+                                         std::uint32_t previous = 1);
 
 // Samples in a texel for the header's colour type.
 [[nodiscard]] unsigned png_channels(const PngHeader& header);

@@ -1,16 +1,10 @@
 #include "formats/png_file.h"
 
-#include <stb_image_write.h>
-
 #include <cstring>
-#include <new>
 
 #include "formats/png_decode.h"
-#include "formats/stb_memory.h"
-
-// stb_image_write's writer to memory, which its header declares only with its code.
-extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes,
-                                                int x, int y, int n, int* out_len);
+#include "formats/png_deflate.h"
+#include "formats/png_filter.h"
 
 namespace {
 
@@ -51,21 +45,59 @@ std::optional<RgbaImage> read_png(ByteSource& file, const PngSize& expected) {
     return decode_png(chunks);
 }
 
-PngBytes::~PngBytes() { stb_release(bytes_); }
+namespace {
 
-PngBytes png_bytes(const RgbaImage& image) {
-    // Its filtered rows, their compressed copy while it grows, and the file: a few times
-    // the rows, however badly they compress.
-    const std::uint64_t rows = (std::uint64_t{4} * image.width + 1) * image.height;
-    constexpr std::uint64_t kFixed = std::uint64_t{16} << 20;
-    const StbBudget budget(5 * rows + kFixed);
-    int length = 0;
-    unsigned char* bytes = stbi_write_png_to_mem(
-        image.texels.data(), static_cast<int>(4 * image.width), static_cast<int>(image.width),
-        static_cast<int>(image.height), 4, &length);
-    if (bytes == nullptr) throw std::bad_alloc();  // it fails only when memory runs out
-    // Kept past the budget, whose end releases what stb still holds: the file is the
-    // caller's now.
-    return PngBytes(static_cast<unsigned char*>(stb_adopt(bytes)),
-                    static_cast<std::size_t>(length));
+void put_big_endian(unsigned char* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+}
+
+// The CRC of the sink's bytes from `first` on.
+std::uint32_t crc_from(InPlaceSink& sink, const unsigned char* memory, std::size_t first) {
+    const std::size_t in_place = sink.in_place();
+    std::uint32_t crc = 0;
+    if (first < in_place) crc = png_crc(memory + first, in_place - first);
+    const std::size_t aside = first > in_place ? first - in_place : 0;
+    return png_crc(sink.held().data() + aside, sink.held().size() - aside, crc);
+}
+
+}  // namespace
+
+bool fits_a_png(std::uint32_t width, std::uint32_t height) {
+    constexpr std::uint64_t kLongestChunk = 0x7FFFFFFF;  // the data is one chunk
+    return longest_stream(std::uint64_t{4} * width, height) <= kLongestChunk;
+}
+
+PngBytes png_bytes(RgbaImage&& image) {
+    const std::vector<unsigned char> types = filter_rows(image);
+    PngBytes png;
+    png.memory = std::move(image.texels);
+    InPlaceSink sink(png.memory.data());
+    // The signature, the header chunk, and the data chunk's length (set once it is known)
+    // and type.
+    constexpr std::size_t kLengthAt = 33;
+    constexpr std::size_t kDataAt = kLengthAt + 4;
+    unsigned char head[kDataAt + 4] = {};
+    std::memcpy(head, kSignature, sizeof kSignature);
+    unsigned char* header = head + sizeof kSignature;
+    put_big_endian(header, 13);
+    constexpr unsigned char kHeaderType[4] = {'I', 'H', 'D', 'R'};
+    std::memcpy(header + 4, kHeaderType, sizeof kHeaderType);
+    put_big_endian(header + 8, image.width);
+    put_big_endian(header + 12, image.height);
+    header[16] = 8;  // bits a sample
+    header[17] = 6;  // RGBA
+    put_big_endian(header + 21, png_crc(header + 4, 17));
+    constexpr unsigned char kDataType[4] = {'I', 'D', 'A', 'T'};
+    std::memcpy(head + kDataAt, kDataType, sizeof kDataType);
+    sink.put(head, sizeof head);
+    deflate_rows(png.memory.data(), std::size_t{4} * image.width, image.height, types, sink);
+    unsigned char length[4];
+    put_big_endian(length, static_cast<std::uint32_t>(sink.size() - sizeof head));
+    for (std::size_t i = 0; i < 4; ++i) sink.at(kLengthAt + i) = length[i];
+    unsigned char end[16] = {0, 0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    put_big_endian(end, crc_from(sink, png.memory.data(), kDataAt));
+    sink.put(end, sizeof end);
+    png.in_place = sink.in_place();
+    png.rest = std::move(sink.held());
+    return png;
 }

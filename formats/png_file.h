@@ -9,8 +9,9 @@
 #include "formats/rgba_image.h"
 
 // PNG files: read chunk by chunk from the bytes that the caller reads, every chunk checked
-// before anything is decoded (png_chunks.h), inflated by stb_image's zlib; written by
-// stb_image_write to memory, so the transfer writes them as it writes any image.
+// before anything is decoded (png_chunks.h), inflated by stb_image's zlib; written to
+// memory, compressed by stb_image_write's zlib, so the transfer writes them as it writes any
+// image.
 
 // The PNG signature, which marks a file that Compile reads as a PNG whatever its name.
 [[nodiscard]] bool has_png_signature(const unsigned char* bytes, std::size_t count);
@@ -30,27 +31,18 @@ struct PngSize {
 // so); memory running out throws std::bad_alloc.
 [[nodiscard]] std::optional<RgbaImage> read_png(ByteSource& file, const PngSize& expected);
 
-// An 8-bit RGBA PNG file in the memory that stb_image_write made it in, so that it is never
-// copied.
-class PngBytes {
-public:
-    PngBytes(unsigned char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
-    ~PngBytes();
-    PngBytes(PngBytes&& other) noexcept : bytes_(other.bytes_), size_(other.size_) {
-        other.bytes_ = nullptr;
-    }
-    PngBytes(const PngBytes&) = delete;
-    PngBytes& operator=(const PngBytes&) = delete;
-    PngBytes& operator=(PngBytes&&) = delete;
-    [[nodiscard]] const unsigned char* data() const { return bytes_; }
-    [[nodiscard]] std::size_t size() const { return size_; }
-    [[nodiscard]] const unsigned char* begin() const { return bytes_; }
-    [[nodiscard]] const unsigned char* end() const { return bytes_ + size_; }
-
-private:
-    unsigned char* bytes_;
-    std::size_t size_;
+// An 8-bit RGBA PNG file, made in the memory of the picture it shows, so that the picture is
+// never held twice: its first bytes are there, and the few that did not fit follow aside.
+struct PngBytes {
+    std::vector<unsigned char> memory;  // the file's first `in_place` bytes
+    std::size_t in_place = 0;
+    std::vector<unsigned char> rest;  // the bytes after them
+    [[nodiscard]] std::size_t size() const { return in_place + rest.size(); }
 };
 
-// An 8-bit RGBA PNG of the picture, with no gamma, colour profile or sRGB chunk.
-[[nodiscard]] PngBytes png_bytes(const RgbaImage& image);
+// Whether a picture of that size fits one PNG file as png_bytes writes it.
+[[nodiscard]] bool fits_a_png(std::uint32_t width, std::uint32_t height);
+
+// An 8-bit RGBA PNG of the picture, which it takes, with no gamma, colour profile or sRGB
+// chunk. Its size must fit a PNG file.
+[[nodiscard]] PngBytes png_bytes(RgbaImage&& image);

@@ -19,12 +19,36 @@ void for_each_texel(const TexelLayout& layout, std::uint32_t width, std::uint32_
     }
 }
 
+// Rows of 4-byte texels, bottom to top.
+void turn_over(RgbaImage& picture) {
+    std::vector<unsigned char>& bytes = picture.texels;
+    const std::size_t row = std::size_t{4} * picture.width;
+    for (std::uint32_t y = 0; y < picture.height / 2; ++y) {
+        std::swap_ranges(&bytes[row * y], &bytes[row * y] + row,
+                         &bytes[row * (picture.height - 1 - y)]);
+    }
+}
+
 }  // namespace
 
 RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width, std::uint32_t height,
-                               const std::vector<unsigned char>& bytes) {
+                               std::vector<unsigned char>&& bytes) {
     const TexelLayout layout = texel_layout(format);
-    RgbaImage picture{width, height, std::vector<unsigned char>(std::size_t{4} * width * height)};
+    const std::size_t texels = std::size_t{width} * height;
+    if (layout.size == 4 && bytes.size() == 4 * texels) {
+        RgbaImage picture{width, height, std::move(bytes)};
+        turn_over(picture);
+        for (std::size_t i = 0; i < texels; ++i) {
+            unsigned char* texel = &picture.texels[4 * i];
+            const std::array<unsigned char, 4> stored{texel[0], texel[1], texel[2], texel[3]};
+            texel[0] = stored[layout.red];
+            texel[1] = stored[layout.green];
+            texel[2] = stored[layout.blue];
+            texel[3] = stored[layout.alpha];
+        }
+        return picture;
+    }
+    RgbaImage picture{width, height, std::vector<unsigned char>(4 * texels)};
     for_each_texel(layout, width, height, [&](std::size_t to, std::size_t from) {
         unsigned char* texel = &picture.texels[to];
         const unsigned char* stored = &bytes[from];
@@ -38,12 +62,8 @@ RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width, std::u
 
 std::vector<unsigned char> uncompressed_bytes(TextureFormat format, RgbaImage&& picture) {
     const TexelLayout layout = texel_layout(format);
+    turn_over(picture);
     std::vector<unsigned char> bytes = std::move(picture.texels);
-    const std::size_t row = std::size_t{4} * picture.width;
-    for (std::uint32_t y = 0; y < picture.height / 2; ++y) {  // turned over
-        std::swap_ranges(&bytes[row * y], &bytes[row * y] + row,
-                         &bytes[row * (picture.height - 1 - y)]);
-    }
     // A stored texel is at most as long as a picture's, so writing forward never overtakes
     // the texels still to be read.
     const std::size_t texels = std::size_t{picture.width} * picture.height;

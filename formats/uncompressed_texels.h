@@ -35,9 +35,11 @@ struct TexelLayout {
     return {layout.blue, layout.green, layout.red, layout.alpha};
 }
 
+// The picture of the IGB file's bytes, which it takes: made in their own memory where a
+// stored texel is as long as a picture's.
 [[nodiscard]] RgbaImage uncompressed_picture(TextureFormat format, std::uint32_t width,
                                              std::uint32_t height,
-                                             const std::vector<unsigned char>& bytes);
+                                             std::vector<unsigned char>&& bytes);
 // The IGB file's bytes, made in the picture's own memory, which it takes.
 [[nodiscard]] std::vector<unsigned char> uncompressed_bytes(TextureFormat format,
                                                             RgbaImage&& picture);

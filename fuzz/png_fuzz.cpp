@@ -49,7 +49,7 @@ void compile_picture(const RgbaImage& picture) {
         (void)uncompressed_picture(format, picture.width, picture.height,
                                    uncompressed_bytes(format, RgbaImage(picture)));
     }
-    (void)png_bytes(picture);
+    (void)png_bytes(RgbaImage(picture));
 }
 
 std::uint32_t big_endian(const unsigned char* bytes) {

@@ -12,8 +12,10 @@
 namespace test_png {
 
 inline std::string png_of(const RgbaImage& picture) {
-    const PngBytes bytes = png_bytes(picture);
-    return std::string(bytes.begin(), bytes.end());
+    const PngBytes bytes = png_bytes(RgbaImage(picture));
+    const auto* first = reinterpret_cast<const char*>(bytes.memory.data());
+    const auto* rest = reinterpret_cast<const char*>(bytes.rest.data());
+    return std::string(first, bytes.in_place) + std::string(rest, bytes.rest.size());
 }
 
 // The picture a PNG file holds, as RGBA; empty when it holds none.

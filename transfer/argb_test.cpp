@@ -41,7 +41,7 @@ TEST(ArgbBlocks, TheSwapAndTheRagbRowAgree) {
     swap_texel_bytes(texel);
     EXPECT_EQ(std::vector<unsigned char>(texel, texel + 4),
               (std::vector<unsigned char>{0x22, 0x11, 0x44, 0x33}));  // B G R A
-    EXPECT_EQ(uncompressed_picture(F::Ragb, 1, 1, stored).texels,
+    EXPECT_EQ(uncompressed_picture(F::Ragb, 1, 1, std::vector<unsigned char>(stored)).texels,
               (std::vector<unsigned char>{0x44, 0x11, 0x22, 0x33}));  // R G B A
     EXPECT_EQ(uncompressed_picture(F::Bgra, 1, 1, {texel, texel + 4}).texels,
               (std::vector<unsigned char>{0x44, 0x11, 0x22, 0x33}));

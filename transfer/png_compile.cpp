@@ -45,6 +45,30 @@ bool read_current(const CurrentIgb& igb, const TextureBlock& block,
     return read_igb_block(*igb.stream, igb.size, block, bytes);
 }
 
+// The texels of level 0 that differ from the decode of its current blocks, decoded a row of
+// tiles at a time, so that the old picture is never held whole beside the new one.
+ChangedTexels changed_from_blocks(TextureFormat format, const RgbaImage& level0,
+                                  const std::vector<unsigned char>& blocks) {
+    const std::uint32_t width = level0.width;
+    ChangedTexels changed{width, level0.height, {}};
+    changed.flags.reserve(std::size_t{width} * level0.height);
+    const auto strip_bytes = static_cast<std::size_t>(dxt_level_size(width, 4, format));
+    for (std::uint32_t y = 0; y < level0.height; y += 4) {
+        const std::uint32_t rows = std::min<std::uint32_t>(4, level0.height - y);
+        const auto from = blocks.begin() + static_cast<std::ptrdiff_t>(y / 4 * strip_bytes);
+        const RgbaImage before = dxt_picture(
+            format, width, rows,
+            std::vector<unsigned char>(from, from + static_cast<std::ptrdiff_t>(strip_bytes)));
+        const auto texels = level0.texels.begin() + std::ptrdiff_t{4} * width * y;
+        const RgbaImage now{
+            width, rows,
+            std::vector<unsigned char>(texels, texels + std::ptrdiff_t{4} * width * rows)};
+        const ChangedTexels strip = changed_texels(now, before);
+        changed.flags.insert(changed.flags.end(), strip.flags.begin(), strip.flags.end());
+    }
+    return changed;
+}
+
 // Level 0 from the picture, and each further level resized from a larger one that is made
 // already. A block of a further level is encoded again only where the edit of level 0 can
 // reach it through the resizes; every other block keeps its bytes.
@@ -64,10 +88,9 @@ bool compile_dxt_levels(const TextureEntry& entry, const RgbaImage& level0, cons
         if (!read_current(igb, place, blocks)) return false;
         bool kept = false;
         if (k == 0) {
-            const RgbaImage before = igb.stream == nullptr
-                                         ? RgbaImage{}
-                                         : dxt_picture(entry.format, width, height, blocks);
-            changes.push_back(changed_texels(level0, before));
+            changes.push_back(igb.stream == nullptr
+                                  ? changed_texels(level0, RgbaImage{})
+                                  : changed_from_blocks(entry.format, level0, blocks));
             kept = encode_dxt_level(entry.format, level0, blocks);
             if (kept) break;  // an untouched picture leaves every level as it is
         } else {

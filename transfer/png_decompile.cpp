@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cctype>
-#include <climits>
+#include <utility>
 
 #include "formats/image_check.h"
 #include "formats/png_file.h"
@@ -36,17 +36,11 @@ RgbaImage picture_of(const TextureEntry& entry, std::vector<std::vector<unsigned
         case PictureCodec::Palettized:
             return ps2_picture(width, height, PaletteTexture{read[0], read[1]});
         case PictureCodec::Uncompressed:
-            return uncompressed_picture(entry.format, width, height, read[0]);
+            return uncompressed_picture(entry.format, width, height, std::move(read[0]));
         case PictureCodec::Blocks:
             break;
     }
     return dxt_picture(entry.format, width, height, read[0]);
-}
-
-// stb_image_write counts a picture's bytes in an int.
-bool fits_a_png(const TextureEntry& entry) {
-    const std::uint64_t height = entry.heights[0];
-    return (std::uint64_t{4} * entry.widths[0] + 1) * height <= INT_MAX;
 }
 
 // A Decompile to PNG: the picture is made from the blocks that the engine checked the IGB
@@ -75,7 +69,7 @@ private:
 
 std::optional<TransferFault> PngDecompileRoute::prepare(const TransferPlan& plan,
                                                         CheckedTransfer& checked) {
-    if (!fits_a_png(entry_)) {
+    if (!fits_a_png(entry_.widths[0], entry_.heights[0])) {
         TransferFault fault = fault_of(TransferFaultKind::TooLargeForPng, plan.image);
         fault.igb = plan.igb;
         return fault;
@@ -88,8 +82,9 @@ std::optional<TransferFault> PngDecompileRoute::prepare(const TransferPlan& plan
     }
     RgbaImage picture = picture_of(entry_, read);
     std::vector<std::vector<unsigned char>>().swap(read);  // the picture holds them now
-    png_.emplace(png_bytes(picture));
-    checked.copies = {memory_copy(png_->data(), 0, png_->size())};
+    png_.emplace(png_bytes(std::move(picture)));
+    checked.copies = {memory_copy(png_->memory.data(), 0, png_->in_place),
+                      memory_copy(png_->rest.data(), png_->in_place, png_->rest.size())};
     return std::nullopt;
 }
 
