@@ -38,7 +38,8 @@ image dxt5 1024 1024 "$mib" >small.dds
 chain_fields="" chain_bytes=0 side=8192
 while ((side >= 1)); do
     chain_fields+="$side $side $((4096 + chain_bytes)) "
-    chain_bytes=$((chain_bytes + side * side / 2))
+    blocks=$(((side + 3) / 4))
+    chain_bytes=$((chain_bytes + blocks * blocks * 8))  # whole 4 x 4 blocks of 8 bytes
     side=$((side / 2))
 done
 image dxt1 8192 8192 "$chain_bytes" >chain.dds
