@@ -6,16 +6,9 @@
 #include <climits>
 #include <cstdlib>
 
-namespace {
+#include "formats/png_predict.h"
 
-int paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
-}
+namespace {
 
 // Undoes the filters of one pass's rows in place; false for a filter type past 4.
 bool unfilter(unsigned char* rows, const PngPass& pass, std::size_t texel_bytes) {
@@ -24,31 +17,13 @@ bool unfilter(unsigned char* rows, const PngPass& pass, std::size_t texel_bytes)
     for (std::uint32_t y = 0; y < pass.height; ++y) {
         unsigned char* row = rows + y * (length + 1);
         const unsigned type = row[0];
+        if (type > 4 && length != 0) return false;
         unsigned char* at = row + 1;
         for (std::size_t i = 0; i < length; ++i) {
             const int a = i >= texel_bytes ? at[i - texel_bytes] : 0;
             const int b = prior != nullptr ? prior[i] : 0;
             const int c = prior != nullptr && i >= texel_bytes ? prior[i - texel_bytes] : 0;
-            int add = 0;
-            switch (type) {
-                case 0:
-                    break;
-                case 1:
-                    add = a;
-                    break;
-                case 2:
-                    add = b;
-                    break;
-                case 3:
-                    add = (a + b) / 2;
-                    break;
-                case 4:
-                    add = paeth(a, b, c);
-                    break;
-                default:
-                    return false;
-            }
-            at[i] = static_cast<unsigned char>(at[i] + add);
+            at[i] = static_cast<unsigned char>(at[i] + png_predicted(type, a, b, c));
         }
         prior = at;
     }

@@ -4,19 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/png_predict.h"
+
 namespace {
 
 constexpr std::size_t kTexelBytes = 4;
 constexpr unsigned kFilterTypes = 5;
-
-int paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
-}
 
 // One row filtered with `type` into `out`; `prior` is the row above, or nothing for the
 // first row, which PNG filters as if a row of zeros were above it.
@@ -26,24 +19,7 @@ void filter_row(unsigned type, const unsigned char* row, const unsigned char* pr
         const int a = i >= kTexelBytes ? row[i - kTexelBytes] : 0;
         const int b = prior != nullptr ? prior[i] : 0;
         const int c = prior != nullptr && i >= kTexelBytes ? prior[i - kTexelBytes] : 0;
-        int predicted = 0;
-        switch (type) {
-            case 1:
-                predicted = a;
-                break;
-            case 2:
-                predicted = b;
-                break;
-            case 3:
-                predicted = (a + b) / 2;
-                break;
-            case 4:
-                predicted = paeth(a, b, c);
-                break;
-            default:
-                break;
-        }
-        out[i] = static_cast<unsigned char>(row[i] - predicted);
+        out[i] = static_cast<unsigned char>(row[i] - png_predicted(type, a, b, c));
     }
 }
 
