@@ -15,7 +15,7 @@ bool read_igb_block(FileStream& igb, std::uint64_t igb_size, const TextureBlock&
     return stream_read(igb, block.igb_offset, bytes.data(), held) == held;
 }
 
-std::vector<TextureBlock> texture_blocks(const TextureEntry& entry) {
+std::vector<TextureBlock> texture_blocks(const TextureEntry& entry, RunMode mode) {
     switch (traits_of(entry.format).moves) {
         case BlockMover::Ps2:
             return ps2_blocks(entry);
@@ -25,5 +25,5 @@ std::vector<TextureBlock> texture_blocks(const TextureEntry& entry) {
         case BlockMover::Dxt:
             break;
     }
-    return dxt_blocks(entry, RunMode::Compile);
+    return dxt_blocks(entry, mode);
 }

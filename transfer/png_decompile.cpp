@@ -6,28 +6,12 @@
 #include "formats/png_file.h"
 #include "formats/png_texels.h"
 #include "formats/uncompressed_texels.h"
-#include "transfer/argb.h"
-#include "transfer/dxt.h"
 #include "transfer/igb_bytes.h"
 #include "transfer/image_route.h"
 #include "transfer/png.h"
-#include "transfer/ps2.h"
 #include "transfer/run_transfer.h"
 
 namespace {
-
-// What the PNG is made from: level 0, and a ps2 line's palette before it.
-std::vector<TextureBlock> picture_blocks(const TextureEntry& entry) {
-    switch (traits_of(entry.format).codec) {
-        case PictureCodec::Palettized:
-            return ps2_blocks(entry);
-        case PictureCodec::Uncompressed:
-            return argb_blocks(entry);
-        case PictureCodec::Blocks:
-            break;
-    }
-    return dxt_blocks(entry, RunMode::Decompile);
-}
 
 RgbaImage picture_of(const TextureEntry& entry, std::vector<std::vector<unsigned char>>& read) {
     const std::uint32_t width = entry.widths[0];
@@ -117,7 +101,7 @@ TransferOutcome decompile_png(const TextureEntry& entry, const std::string& igb,
                               const std::string& image, const WaitNotice& waiting) {
     TransferPlan plan = decompile_plan(igb, image, "", expectation_of(entry));
     plan.waiting = waiting;
-    plan.blocks = picture_blocks(entry);
+    plan.blocks = texture_blocks(entry, RunMode::Decompile);  // what the PNG is made from
     PngDecompileRoute route(entry);
     return run_transfer(plan, route);
 }
