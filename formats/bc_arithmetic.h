@@ -27,8 +27,13 @@ inline Colour from_565(std::uint32_t packed) {
 // colours (`colours` 4) two thirds and one third of the way from a to b; with three, their
 // midpoint, and 0 for index 3.
 inline std::array<int, 4> channel_palette(int a, int b, int colours) {
-    if (colours == 4) return {a, b, (2 * a + b) / 3, (a + 2 * b) / 3};
-    return {a, b, (a + b) / 2, 0};
+    // Unsigned, as the values are: the divisions come cheaper.
+    const auto ua = static_cast<unsigned>(a);
+    const auto ub = static_cast<unsigned>(b);
+    if (colours == 4) {
+        return {a, b, static_cast<int>((2 * ua + ub) / 3), static_cast<int>((ua + 2 * ub) / 3)};
+    }
+    return {a, b, static_cast<int>((ua + ub) / 2), 0};
 }
 
 // The four colours of a colour block's endpoints: with three and transparent black when the

@@ -8,7 +8,7 @@
 // The BC1, BC2 and BC3 (DXT1, DXT3, DXT5) blocks that dxt lines hold, as the published
 // block layout gives them: 8 bytes of colour per 4 × 4 tile, after 8 bytes of alpha for
 // DXT3 and DXT5. Where the parts live: the colour half's arithmetic in bc_arithmetic.h, its
-// encoder in bc_colour.h (with bc_refit.h, bc_cluster.h, bc_single_colour.h), the alpha
+// encoder in bc_colour.h (with bc_refit.h, bc_cluster_fit.h, bc_single_colour.h), the alpha
 // blocks in bc_alpha.h.
 //
 // `format` is Dxt1, Dxt3 or Dxt5 in every function here; any other kind has no blocks, and

@@ -4,22 +4,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
-#include "formats/bc_cluster.h"
+#include "formats/bc_cluster_fit.h"
 #include "formats/little_endian.h"
 
 namespace {
 
 // The squared RGB error of a tile (over its 16 texels and three channels) above which the
-// split search runs: about 3.5 levels a channel and texel. On neverball's textures the
-// search there raises DXT1's median PSNR by 0.1 dB for a sixth of the encode's time; from
-// 300 on it would cost a third, below 20 megapixels a second.
-constexpr int kSplitTile = 600;
-
-// How far from the tile's own split the search goes, in texels at each of its three places:
-// nearer costs quality, farther time.
-constexpr int kSplitReach = 2;
+// cluster fit runs: about 1.8 levels a channel and texel, two thirds of the tiles that are
+// not flat. On neverball's textures DXT1's median PSNR rises there from 41.74 dB to 42.18
+// for about a third of the encode's time; from 100 on it would be 42.19 for nearly half.
+constexpr int kClusterTile = 150;
 
 // stb_dxt's endpoints, the first above the second (equal ones parted by one step).
 std::pair<std::uint32_t, std::uint32_t> stb_endpoints(const Tile& texels) {
@@ -43,17 +38,11 @@ std::pair<std::uint32_t, std::uint32_t> stb_endpoints(const Tile& texels) {
 ColourBlock encode_colours(const Tile& texels, bool three_allowed) {
     const auto [first, second] = stb_endpoints(texels);
     ColourBlock best = refit(texels, nearest_fit(texels, first, second, 4, 0), 4, 0);
-    if (best.error > kSplitTile) {
-        ColourBlock split = best;
-        split.indices = best_split(texels, best.indices, kSplitReach);
-        split.error = std::numeric_limits<int>::max();  // its endpoints are yet to be made
-        const ColourBlock made = refit(texels, split, 4, 0);
-        if (made.error < best.error) best = made;
-    }
+    if (best.error > kClusterTile) best = cluster_fit(texels, best);
     if (three_allowed && best.error > 0) {
         // The same endpoints the other way round: three colours, whose midpoint fits some
         // tiles better than the two thirds; refitted where it is already better.
-        const ColourBlock three = nearest_fit(texels, best.second, best.first, 3, 0, best.error);
+        const ColourBlock three = nearest_fit(texels, best.second, best.first, 3, 0);
         if (three.error < best.error) best = refit(texels, three, 3, 0);
     }
     return best;

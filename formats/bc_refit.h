@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <limits>
 
 #include "formats/rgba_image.h"
 
@@ -13,6 +13,17 @@ struct ColourBlock {
     int error = 0;              // the squared RGB error over the texels not skipped
 };
 
+// How many texels each index of a block holds, and their sums in each channel.
+struct Clusters {
+    std::array<int, 4> count{};
+    std::array<std::array<int, 3>, 4> sum{};
+};
+
+// Endpoints made for the clusters (as refit makes them), then every texel at its nearest
+// colour. In four colours the first endpoint ends above the second.
+[[nodiscard]] ColourBlock fit_clusters(const Tile& texels, const Clusters& clusters, int colours,
+                                       unsigned skipped);
+
 // Endpoints made for a block's indices, then every texel at its nearest colour, for as long as
 // that lowers the error. For each channel the pair of endpoints is the best of those next to
 // the least-squares pair, judged by the colours that the decoder itself gives (fractions
@@ -23,8 +34,7 @@ struct ColourBlock {
 [[nodiscard]] ColourBlock refit(const Tile& texels, const ColourBlock& start, int colours,
                                 unsigned skipped);
 
-// Every texel at its nearest of the endpoints' colours, and the error. The count stops once
-// the error reaches `limit`, as the fit is then of no use.
+// Every texel at its nearest of the endpoints' colours (the lowest index among equals), and
+// the error.
 [[nodiscard]] ColourBlock nearest_fit(const Tile& texels, std::uint32_t first, std::uint32_t second,
-                                      int colours, unsigned skipped,
-                                      int limit = std::numeric_limits<int>::max());
+                                      int colours, unsigned skipped);

@@ -1,0 +1,139 @@
+#include "formats/bc_cluster_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+
+#include "formats/bc_blocks.h"
+
+namespace {
+
+// Tiles of real textures where the refit alone left about twice the squared error of
+// ImageMagick's cluster fit: a soft green-white ramp, a pale blue highlight, dark red specks.
+struct CoarseTile {
+    const char* name;
+    std::array<std::array<int, 3>, 16> texels;
+    int refit_error;    // what the refit alone left
+    int cluster_error;  // ImageMagick's cluster fit
+};
+
+const CoarseTile kTiles[] = {
+    {"green ramp",
+     {{{96, 255, 96},
+       {93, 255, 93},
+       {90, 255, 90},
+       {86, 255, 86},
+       {87, 255, 87},
+       {84, 255, 84},
+       {81, 255, 81},
+       {77, 255, 77},
+       {78, 255, 78},
+       {76, 255, 76},
+       {71, 255, 71},
+       {69, 255, 69},
+       {68, 255, 68},
+       {67, 255, 67},
+       {64, 255, 64},
+       {60, 255, 60}}},
+     578,
+     298},
+    {"blue highlight",
+     {{{231, 241, 247},
+       {250, 252, 253},
+       {255, 255, 255},
+       {255, 255, 255},
+       {209, 228, 240},
+       {218, 233, 243},
+       {241, 247, 250},
+       {255, 255, 255},
+       {212, 229, 241},
+       {211, 229, 241},
+       {215, 231, 242},
+       {233, 242, 248},
+       {213, 230, 241},
+       {213, 230, 242},
+       {213, 230, 241},
+       {217, 232, 243}}},
+     581,
+     288},
+    {"red specks",
+     {{{0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {37, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {41, 0, 0},
+       {41, 0, 0},
+       {41, 0, 0},
+       {0, 0, 0},
+       {40, 0, 0},
+       {39, 0, 0},
+       {47, 0, 0},
+       {46, 0, 0}}},
+     343,
+     82},
+};
+
+void tile_of(const CoarseTile& coarse, Tile& tile) {
+    for (std::size_t i = 0; i < 16; ++i) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            tile[4 * i + c] = static_cast<unsigned char>(coarse.texels[i][c]);
+        }
+        tile[4 * i + 3] = 255;
+    }
+}
+
+int squared_rgb_error(const Tile& a, const Tile& b) {
+    int sum = 0;
+    for (std::size_t i = 0; i < 64; ++i) {
+        if (i % 4 == 3) continue;
+        const int d = a[i] - b[i];
+        sum += d * d;
+    }
+    return sum;
+}
+
+// The whole encoder, DXT1 and the colour half of DXT5, now comes within an eighth of the
+// cluster fit on each tile, and well below the refit alone.
+TEST(BcClusterFit, CoarseTilesComeAsNearAsAClusterFit) {
+    for (const CoarseTile& coarse : kTiles) {
+        Tile tile{};
+        tile_of(coarse, tile);
+        for (const TextureFormat format : {TextureFormat::Dxt1, TextureFormat::Dxt5}) {
+            unsigned char block[16] = {};
+            Tile decoded{};
+            encode_dxt_block(format, tile, block);
+            decode_dxt_block(format, block, decoded);
+            const int error = squared_rgb_error(tile, decoded);
+            EXPECT_LE(error, coarse.cluster_error * 9 / 8) << coarse.name;
+            EXPECT_LE(error, coarse.refit_error * 3 / 5) << coarse.name;
+        }
+    }
+}
+
+// From the fast encode's own start, or from a poor one (every texel at the nearer of the
+// tile's darkest and lightest colours), the fit never ends worse than it started, its
+// error is the one its block decodes to, and it keeps the four-colour order.
+TEST(BcClusterFit, NeverWorseThanItsStartAndHonestAboutItsError) {
+    for (const CoarseTile& coarse : kTiles) {
+        Tile tile{};
+        tile_of(coarse, tile);
+        const ColourBlock starts[] = {
+            refit(tile, nearest_fit(tile, 0xFFFF, 0x0000, 4, 0), 4, 0),
+            nearest_fit(tile, 0xFFFF, 0x0000, 4, 0),
+        };
+        for (const ColourBlock& start : starts) {
+            const ColourBlock fitted = cluster_fit(tile, start);
+            EXPECT_LE(fitted.error, start.error) << coarse.name;
+            EXPECT_GT(fitted.first, fitted.second) << coarse.name;
+            const ColourBlock again = nearest_fit(tile, fitted.first, fitted.second, 4, 0);
+            EXPECT_EQ(again.error, fitted.error) << coarse.name;
+        }
+    }
+}
+
+}  // namespace
