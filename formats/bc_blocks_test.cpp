@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -155,6 +156,44 @@ TEST(BcBlocks, EncodingADecodedBlockGivesItBack) {
             EXPECT_EQ(std::memcmp(decoded, again, 64), 0) << n;
         }
     }
+}
+
+// The encoder's blocks for a fixed set of tiles (smooth, noisy, of two or three colours,
+// cut-out), by their FNV-1a hash: the same on every run and on every platform that builds
+// the tool, as the encoder uses integers alone. A change to the encoder that changes its
+// blocks on purpose changes the hash too, and is to be checked against the benchmark.
+TEST(BcBlocks, TheSameTilesGiveTheSameBlocksEverywhere) {
+    std::uint32_t state = 2024;
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const TextureFormat format :
+         {TextureFormat::Dxt1, TextureFormat::Dxt3, TextureFormat::Dxt5}) {
+        for (int n = 0; n < 400; ++n) {
+            Tile tile{};
+            const std::uint32_t base = next_random(state);
+            const std::uint32_t other = next_random(state);
+            for (std::size_t i = 0; i < 16; ++i) {
+                const bool second = n % 4 == 1 && (next_random(state) & 3) == 0;
+                for (std::size_t c = 0; c < 4; ++c) {
+                    const int spread = n % 4 == 0 ? 8 : n % 4 == 2 ? 96 : 12;
+                    const int value = static_cast<int>((second ? other : base) >> (c * 6) & 255) +
+                                      static_cast<int>(next_random(state) % spread) +
+                                      static_cast<int>(i % 4 + i / 4) * (n % 3);
+                    tile[4 * i + c] = static_cast<unsigned char>(
+                        c == 3 ? (n % 7 == 0 && i % 5 == 0 ? 0 : 255) : std::min(value, 255));
+                }
+            }
+            unsigned char block[16] = {};
+            encode_dxt_block(format, tile, block);
+            for (std::size_t b = 0; b < dxt_block_bytes(format); ++b) {
+                hash = (hash ^ block[b]) * 1099511628211ULL;
+            }
+            // The same tile again gives the same block.
+            unsigned char again[16] = {};
+            encode_dxt_block(format, tile, again);
+            EXPECT_EQ(std::memcmp(block, again, 16), 0) << n;
+        }
+    }
+    EXPECT_EQ(hash, 0x59f658884dc0442eULL) << std::hex << hash;
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ Score scored(const Order& order, const Places& at) {
     const auto k = static_cast<std::size_t>(at[2]);
     const std::int64_t aa = 144 - 5 * at[2] - 3 * at[1] - at[0];
     const std::int64_t bb = 5 * at[0] + 3 * at[1] + at[2];
-    const std::int64_t ab = 2 * (at[2] - at[0]);
+    const std::int64_t ab = std::int64_t{2} * (at[2] - at[0]);
     const std::int64_t det = aa * bb - ab * ab;
     const Sums& total = order.prefix[16];
     std::int64_t xx = 0;

@@ -10,7 +10,9 @@
 namespace {
 
 // Tiles of real textures where the refit alone left about twice the squared error of
-// ImageMagick's cluster fit: a soft green-white ramp, a pale blue highlight, dark red specks.
+// ImageMagick's cluster fit: a soft green-white ramp, a pale blue highlight, dark red specks,
+// and a run of greys beside three black texels (which the greys fit best at two thirds of an
+// endpoint, black being the other).
 struct CoarseTile {
     const char* name;
     std::array<std::array<int, 3>, 16> texels;
@@ -76,6 +78,25 @@ const CoarseTile kTiles[] = {
        {46, 0, 0}}},
      343,
      82},
+    {"greys beside black",
+     {{{126, 126, 134},
+       {129, 129, 137},
+       {135, 132, 143},
+       {128, 125, 136},
+       {126, 126, 134},
+       {126, 126, 134},
+       {131, 128, 139},
+       {127, 124, 135},
+       {0, 0, 0},
+       {125, 125, 133},
+       {128, 126, 137},
+       {126, 124, 135},
+       {0, 0, 0},
+       {0, 0, 0},
+       {126, 124, 135},
+       {126, 124, 135}}},
+     708,
+     292},
 };
 
 void tile_of(const CoarseTile& coarse, Tile& tile) {
