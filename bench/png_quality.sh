@@ -139,7 +139,7 @@ convert -size 1024x1024 plasma:fractal -seed 7 png32:big.png
 line="big.igb dxt1" offset=0
 for level in 1024 512 256 128 64 32 16 8 4 2 1; do
     line="$line $level $level $offset"
-    offset=$((offset + level * level / 2))
+    offset=$((offset + (level + 3) / 4 * ((level + 3) / 4) * 8))  # whole 4 x 4 blocks
 done
 {
     echo "$line ."

@@ -11,10 +11,11 @@
 namespace {
 
 // The squared RGB error of a tile (over its 16 texels and three channels) above which the
-// cluster fit runs: about 1.8 levels a channel and texel, two thirds of the tiles that are
-// not flat. On neverball's textures DXT1's median PSNR rises there from 41.74 dB to 42.18
-// for about a third of the encode's time; from 100 on it would be 42.19 for nearly half.
-constexpr int kClusterTile = 150;
+// cluster fit runs: about 2 levels a channel and texel, three fifths of the tiles that are
+// not flat. On neverball's textures DXT1's median PSNR rises there from 41.74 dB to 42.16,
+// the fit taking a fifth of the encode's time; from 150 on it would be 42.18 for 7 % more
+// time, from 300 on 42.11 for 15 % less.
+constexpr int kClusterTile = 200;
 
 // stb_dxt's endpoints, the first above the second (equal ones parted by one step).
 std::pair<std::uint32_t, std::uint32_t> stb_endpoints(const Tile& texels) {
