@@ -5,8 +5,9 @@
 # level of a DXT1 chain against Lanczos-3 in linear light (bench/png_levels.py); Texmonger's
 # level-0 encode speed; how many flat colours come out exact; and what a 1024 x 1024 DXT1
 # chain and a DXT5 level 0 cost against a DXT1 level 0. ImageMagick runs with cluster fit;
-# GIMP's export is measured where GIMP is installed. Every decode is Pillow's. A former
-# Texmonger, when given, is measured beside the current one.
+# GIMP's export is measured where GIMP is installed, and libsquish's iterative cluster fit
+# (a small driver, compiled here) where Debian's libsquish-dev is. Every decode is Pillow's.
+# A former Texmonger, when given, is measured beside the current one.
 # Usage: bench/png_quality.sh [path/to/Texmonger] [path/to/former/Texmonger]
 set -euo pipefail
 root=$(realpath "$(dirname "$0")/..")
@@ -84,6 +85,46 @@ for png in in/*.png; do
     convert "$png" -define dds:compression=$compression -define dds:cluster-fit=true \
         -define dds:mipmaps=0 "im/$name.dds"
 done
+# libsquish 1.15, iterative cluster fit: a driver that writes one-level DDS files.
+if [ -f /usr/include/squish.h ]; then
+    cat >squish_dds.cpp <<'CPP'
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#include <squish.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+// squish_dds dxt1|dxt5 IN.png OUT.dds
+int main(int argc, char** argv) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgba = argc == 4 ? stbi_load(argv[2], &w, &h, &n, 4) : nullptr;
+    if (rgba == nullptr) return 1;
+    const bool dxt5 = std::strcmp(argv[1], "dxt5") == 0;
+    const int flags = (dxt5 ? squish::kDxt5 : squish::kDxt1) | squish::kColourIterativeClusterFit;
+    std::vector<unsigned char> blocks(squish::GetStorageRequirements(w, h, flags));
+    squish::CompressImage(rgba, w, h, blocks.data(), flags);
+    std::uint32_t header[32] = {0x20534444, 124, 0x81007, std::uint32_t(h), std::uint32_t(w),
+                                std::uint32_t(blocks.size())};
+    header[19] = 32;  // the pixel format: its size, FourCC, and the FourCC itself
+    header[20] = 4;
+    header[21] = dxt5 ? 0x35545844 : 0x31545844;
+    header[27] = 0x1000;  // a texture
+    std::FILE* out = std::fopen(argv[3], "wb");
+    const bool written = out && std::fwrite(header, 4, 32, out) == 32 &&
+                         std::fwrite(blocks.data(), 1, blocks.size(), out) == blocks.size();
+    return out && std::fclose(out) == 0 && written ? 0 : 1;
+}
+CPP
+    g++ -O2 -I/usr/include/stb squish_dds.cpp -o squish_dds -lsquish
+    mkdir squish
+    for png in in/*.png; do
+        name=$(basename "$png" .png)
+        compression=dxt1
+        [ "${name#*-}" != dxt5 ] || compression=dxt5
+        ./squish_dds $compression "$png" "squish/$name.dds"
+    done
+fi
 # GIMP, BC1 or BC3 with its defaults otherwise.
 if command -v gimp >/dev/null; then
     mkdir gimp
@@ -111,9 +152,11 @@ def psnr(reference, decoded, channels):
     mse = ((a - b) ** 2).mean()
     return 99.0 if mse == 0 else 10 * numpy.log10(255.0 ** 2 / mse)
 encoders = [("Texmonger", "tm", ".png"), ("ImageMagick cluster fit", "im", ".dds"),
-            ("GIMP 2.10", "gimp", ".dds"), ("former Texmonger", "former", ".png")]
-print("%-22s %6s %12s %26s %16s %18s" % ("median PSNR, dB", "files", "Texmonger",
-                                          "ImageMagick cluster fit", "GIMP 2.10", "former Texmonger"))
+            ("GIMP 2.10", "gimp", ".dds"), ("libsquish iterative", "squish", ".dds"),
+            ("former Texmonger", "former", ".png")]
+widths = (12, 26, 16, 20, 18)
+print("%-22s %6s %s" % ("median PSNR, dB", "files",
+                        " ".join("%*s" % (w, e[0]) for w, e in zip(widths, encoders))))
 for kind, label, channels in (("dxt1", "DXT1", 3), ("dxt1a", "DXT1 cut-out alpha", 4), ("dxt5", "DXT5", 4)):
     inputs = sorted(glob.glob("in/*-%s.png" % kind))
     medians = []
@@ -123,7 +166,7 @@ for kind, label, channels in (("dxt1", "DXT1", 3), ("dxt1a", "DXT1 cut-out alpha
         medians.append(statistics.median(values) if len(values) == len(inputs) else None)
     tm = medians[0]
     cells = ["%12.2f" % tm]
-    for m, width in zip(medians[1:], (26, 16, 18)):
+    for m, width in zip(medians[1:], widths[1:]):
         cells.append(("%*s" % (width, "%.2f (%+.2f)" % (m, tm - m))) if m is not None else "%*s" % (width, "-"))
     print("%-22s %6d %s" % (label, len(inputs), " ".join(cells)))
 PY
