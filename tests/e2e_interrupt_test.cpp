@@ -150,7 +150,7 @@ TEST_F(Interrupt, AnInterruptDuringAllStopsAtTheLineBeingWritten) {
     const std::string out = finish_tool(tool, status);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_EQ(out, compiled("a.igb", "x.dds") + compiled("big.igb", "big.dds") +
-                       "\nStopped by an interrupt at line 2: done were lines 1 and 2; no later "
+                       "\nStopped by an interrupt at line 2: done were lines 1 and 2; no other "
                        "line was begun\n");
     std::string patched = small;
     patched.replace(16, 8, "8 bytes!");
