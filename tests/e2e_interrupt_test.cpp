@@ -163,6 +163,61 @@ TEST_F(Interrupt, AnInterruptDuringAllStopsAtTheLineBeingWritten) {
     }
 }
 
+// An interrupt or a kill while --all writes the second of three lines of one IGB file. At
+// the interrupt that line runs to its end, both lines written are flushed and done, and the
+// third is not begun; after a kill, the one undo file of all three lines puts the whole file
+// back at the next run. Either way the IGB file of the fourth line is not touched.
+TEST_F(Interrupt, AnInterruptInOneIgbFilesLinesLeavesEachLineOldOrWhollyPatched) {
+    if (std::string(TEXMONGER_FAULT_INJECTION_EXE).empty()) GTEST_SKIP() << kNoFaultInjection;
+    const std::string old_igb = pattern_bytes(1024, 2);
+    write_big(path("big.dds"), test_images::dds_header("DXT5", 8192, 16384));
+    const std::string small = pattern_bytes(200, 4);
+    const std::string image = test_images::dds_header("DXT1", 4, 4) + "8 bytes!";
+    write("x.dds", image);
+    write("y.dds", image);
+    write("44dxt1.dds", test_images::dds_header("DXT1", 4, 4));
+    write("Texmonger.cfg",
+          "big.igb dxt1 4 4 16 . x.dds\nbig.igb dxt5 8192 16384 1024 . big.dds\n"
+          "big.igb dxt1 4 4 100 . y.dds\nc.igb dxt1 4 4 16 . y.dds\n");
+    std::string head = old_igb;
+    head.replace(16, 8, "8 bytes!");
+    for (const int signal_number : {SIGINT, SIGKILL}) {
+        SCOPED_TRACE(signal_number);
+        write_old_igb(old_igb);
+        write("c.igb", small);
+        {
+            ScopedEnvironment environment;
+            (void)use_fault_injection(environment);
+            const HeldRead held(environment, folder_, "big.dds", 3 * kMiB);
+            RunningTool tool = start_tool(folder_, {"--all"});
+            ASSERT_TRUE(held.signal_there(tool, signal_number));
+            int status = 0;
+            const std::string out = finish_tool(tool, status);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+            // Nothing is reported before the flush.
+            EXPECT_EQ(out, signal_number == SIGKILL
+                               ? ""
+                               : compiled("big.igb", "x.dds") + compiled("big.igb", "big.dds") +
+                                     "\nStopped by an interrupt at line 2: done were lines 1 "
+                                     "and 2; no other line was begun\n");
+        }
+        EXPECT_EQ(read("c.igb"), small);
+        EXPECT_FALSE(has_temporary_file(listing()));
+        if (signal_number == SIGKILL) {
+            ASSERT_TRUE(exists("big.igb.texmonger-undo"));
+            EXPECT_EQ(texmonger({"-xdds", "big.igb", "x.dds"}).out,
+                      "\nbig.igb was left partly patched by a run that was stopped; its old bytes "
+                      "are back\n" +
+                          decompiled("big.igb", "x.dds"));
+            EXPECT_TRUE(holds_big(path("big.igb"), old_igb, true));
+            write("x.dds", image);
+        } else {
+            EXPECT_TRUE(holds_big(path("big.igb"), head));  // line 3's bytes at 100 are old
+        }
+        EXPECT_FALSE(exists("big.igb.texmonger-undo"));
+    }
+}
+
 // A Compile killed outright (SIGKILL, as a crash or a power cut would stop it) halfway
 // through its patch leaves its undo file: the next run of either tool puts the old bytes
 // back, byte for byte, and says so. A damaged undo file is left alone, and so is the IGB.
