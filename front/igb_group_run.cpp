@@ -15,10 +15,12 @@ namespace {
 
 // One line's report as it is made: a wait for its image goes into it as it happens.
 struct Member {
-    std::size_t place = 0;  // in the run's lines
+    Member(std::size_t at, const std::string& igb, const std::string& image)
+        : place(at), report(prepare_report(RunMode::Compile, igb, image)) {}
+    std::size_t place;  // in the run's lines
     std::ostringstream text;
-    RunReport report;           // made before the first write
-    GroupLine* line = nullptr;  // null: its image is not there
+    RunReport report;  // made before the first write
+    GroupLine* line = nullptr;
 };
 
 // The report of a line that the group tried, and its count.
@@ -72,10 +74,8 @@ std::size_t compile_igb_lines(std::ostream& out, const std::vector<TableLine>& l
             reports.texts[place] = skipped.str();
             continue;
         }
-        made.push_back(std::make_unique<Member>());
+        made.push_back(std::make_unique<Member>(place, igb, image));
         Member& member = *made.back();
-        member.place = place;
-        member.report = prepare_report(RunMode::Compile, igb, image);
         group.lines.push_back(std::make_unique<GroupLine>());
         member.line = group.lines.back().get();
         std::optional<TransferFault> unreadable;

@@ -212,6 +212,21 @@ TEST_F(Grouped, OneIgbFilesLinesShareOneOpenOneUndoFileAndOneFlush) {
     EXPECT_FALSE(exists("a.igb.texmonger-undo"));
 }
 
+// Two lines over the same bytes: the second is checked against what the first wrote, as
+// two single runs would be, so the bytes of the first go back, and it says "Compiled". Each
+// is written with its own flush.
+TEST_F(Grouped, ALineOverTheBytesOfAnEarlierOneIsCheckedAfterItsWrite) {
+    if (windows_runner()) GTEST_SKIP() << "strace";
+    write("Texmonger.cfg", "a.igb dxt1 4 4 100 . x.dds\na.igb dxt1 4 4 100 . old.dds\n");
+    write("old.dds", test_images::dds_header("DXT1", 4, 4) + a_.substr(100, 8));
+    const TracedRun traced = traced_run(folder_, {"--all"});
+    EXPECT_EQ(traced.run.out, compiled("a.igb", "x.dds") + compiled("a.igb", "old.dds") +
+                                  "\nCompiled 2 of 2 textures\n\n");
+    EXPECT_EQ(read("a.igb"), a_);
+    EXPECT_EQ(calls_on(traced, path("a.igb"), "fsync("), 2u);
+    EXPECT_EQ(calls_on(traced, path("a.igb"), "O_RDWR"), 1u);
+}
+
 // A write fault in a.igb's lines: a flush that fails puts its old bytes back, and a disk that
 // fills up halfway leaves them in the undo file for the next run. Either way none of its
 // lines is done, and b.igb's line still is.
@@ -254,12 +269,15 @@ TEST_F(Grouped, AWriteFaultStopsOnlyThatIgbFilesLines) {
         EXPECT_EQ(read("b.igb"), patched(b_, {200}, "z"));
         // The next run puts the old bytes back first, then writes every line of a.igb.
         write("b.igb", b_);
-        const std::string restored = c.a_old ? ""
-                                             : "\na.igb was left partly patched by a run "
-                                               "that was stopped; its old bytes are back\n";
-        EXPECT_EQ(texmonger({"--all"}).out,
-                  restored + compiled("a.igb", "x.dds") + compiled("b.igb", "z.dds") + refused +
-                      compiled("a.igb", "y.dds") + "\nCompiled 3 of 4 textures, 1 failed\n\n");
+        std::string report = c.a_old ? ""
+                                     : "\na.igb was left partly patched by a run that was "
+                                       "stopped; its old bytes are back\n";
+        report += compiled("a.igb", "x.dds");
+        report += compiled("b.igb", "z.dds");
+        report += refused;
+        report += compiled("a.igb", "y.dds");
+        report += "\nCompiled 3 of 4 textures, 1 failed\n\n";
+        EXPECT_EQ(texmonger({"--all"}).out, report);
         EXPECT_EQ(read("a.igb"), patched(a_, {100, 400}, "xy"));
         EXPECT_FALSE(exists("a.igb.texmonger-undo"));
     }

@@ -99,12 +99,12 @@ void check_line(GroupLine& line, GroupFile& file, CopyBuffer& buffer) {
 
 // A write fault at `at` stops the file: every line that is not done is stopped with it.
 void stop_file(IgbGroup& group, GroupLine& at, std::optional<TransferFault> fault, bool partly) {
+    at.outcome.fault = std::move(fault);
+    at.step = GroupStep::Failed;
     for (std::size_t i = 0; i < group.lines.size(); ++i) {
         GroupLine& line = *group.lines[i];
         if (&line == &at) {
             group.fault_line = i;
-            line.outcome.fault = std::move(fault);
-            line.step = GroupStep::Failed;
         } else if (line.step == GroupStep::Waiting || line.step == GroupStep::Checked ||
                    line.step == GroupStep::Written) {
             line.step = GroupStep::Stopped;
