@@ -55,7 +55,8 @@ TransferFault igb_open_fault(const TransferPlan& plan, bool created, int error) 
 }
 
 bool put_old_bytes_back(const std::string& igb, CopyBuffer& buffer) {
-    // Through an open of its own: the patch's stream stays failed after its fault.
+    // Through an open of its own: the patch's stream stays failed after its fault. The
+    // patch's lock is still held.
     FileStream again = open_for_patching(igb);
     const bool restored = restore_from_undo(igb, again, buffer) == Recovery::Restored;
     (void)close_stream(again);
