@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ struct AllCounts {
     std::size_t done = 0;
     std::size_t failed = 0;
     std::vector<std::size_t> done_lines;  // in the order they were done
+};
+
+// A report made in memory before it is printed. A stream swallows a failure to grow and only
+// stops taking text; this one lets it through, so that memory running out ends the run as it
+// would anywhere else, instead of printing a report cut short.
+struct ReportText : std::ostringstream {
+    ReportText() { exceptions(std::ios::badbit); }
 };
 
 // Each line's report, printed in cfg order as soon as every line before it has its own.

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "front/all_messages.h"
 #include "front/line_run.h"
@@ -15,13 +14,25 @@ namespace {
 
 // One line's report as it is made: a wait for its image goes into it as it happens.
 struct Member {
-    Member(std::size_t at, const std::string& igb, const std::string& image)
-        : place(at), report(prepare_report(RunMode::Compile, igb, image)) {}
+    Member(std::size_t at, const std::string& igb, const std::string& image_name)
+        : place(at), image(image_name), report(prepare_report(RunMode::Compile, igb, image)) {}
     std::size_t place;  // in the run's lines
-    std::ostringstream text;
-    RunReport report;  // made before the first write
+    const std::string& image;
+    ReportText text;
+    RunReport report;
     GroupLine* line = nullptr;
+    std::string done_text;  // its report once it is done, made before the first write
 };
+
+// A line that its checks let through: its report for when it is done.
+void prepare_done_text(Member& member) {
+    const GroupLine& line = *member.line;
+    if (line.step != GroupStep::Checked && line.step != GroupStep::Unchanged) return;
+    ReportText text;
+    text << member.text.str();
+    (void)print_outcome(text, member.report, member.image, line.outcome);
+    member.done_text = text.str();
+}
 
 // The report of a line that the group tried, and its count.
 void finish(Member& member, const IgbGroup& group, const std::vector<TableLine>& lines,
@@ -42,13 +53,13 @@ void finish(Member& member, const IgbGroup& group, const std::vector<TableLine>&
             break;
         case GroupStep::Patched:
         case GroupStep::Unchanged:
+            ++counts.done;
+            counts.done_lines.push_back(table_line.number);  // reserved for every line
+            reports.texts[member.place] = std::move(member.done_text);
+            return;
         case GroupStep::Failed:
-            if (print_outcome(member.text, member.report, image, line.outcome)) {
-                ++counts.done;
-                counts.done_lines.push_back(table_line.number);
-            } else {
-                ++counts.failed;
-            }
+            (void)print_outcome(member.text, member.report, image, line.outcome);
+            ++counts.failed;
             break;
     }
     reports.texts[member.place] = member.text.str();
@@ -64,12 +75,17 @@ std::size_t compile_igb_lines(std::ostream& out, const std::vector<TableLine>& l
     IgbGroup group;
     group.igb = igb;
     group.waiting = notice_on(out);
+    group.on_checked = [&made](const GroupLine& line) {
+        for (const std::unique_ptr<Member>& member : made) {
+            if (member->line == &line) prepare_done_text(*member);
+        }
+    };
     for (const std::size_t place : members) {
         const TableLine& table_line = lines[place];
         const std::string& image = table_line.parsed.image_name;
         ++counts.textures;
         if (path_kind(image) == PathKind::Missing) {
-            std::ostringstream skipped;
+            ReportText skipped;
             print_skipped_missing(skipped, image);
             reports.texts[place] = skipped.str();
             continue;
@@ -89,7 +105,7 @@ std::size_t compile_igb_lines(std::ostream& out, const std::vector<TableLine>& l
     if (made.empty()) return 0;
     // A stopped Compile's old bytes go back before anything else touches the file; when they
     // cannot, every line of it says why.
-    std::ostringstream recovery;
+    ReportText recovery;
     if (!recover_before_run(recovery, igb)) {
         for (const std::unique_ptr<Member>& member : made) {
             reports.texts[member->place] = recovery.str();

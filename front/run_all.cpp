@@ -83,6 +83,7 @@ int run_all_lines(RunMode mode, const RunConsole& console) {
         if (!line.blank) lines.push_back(std::move(line));
     }
     AllCounts counts;
+    counts.done_lines.reserve(lines.size());
     LineReports reports;
     reports.texts.resize(lines.size());
     // A Compile does all the lines of one IGB file together, at the first of them; every

@@ -362,6 +362,9 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
         std::string new_image;        // the image once decompiled; empty: what a clean run writes
         std::string new_igb;          // a.igb once compiled; empty: what a clean run writes
         std::string image = "a.bmp";  // the image that a Decompile replaces
+        // Once the written file is wholly new, how much of the report must be out: all of it,
+        // or for --all, every line's own (its closing count is made after the last write).
+        std::size_t done_part = std::string::npos;
     };
     const std::string texels = pattern_bytes(std::size_t{4} * 16 * 16, 7);
     write("in.png", test_png::png_of({16, 16, {texels.begin(), texels.end()}}));
@@ -388,6 +391,15 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
          compiled("a.igb", "in.png"),
          "BM, an older image",
          ""},
+        // Both lines of one IGB file, checked together before the first write.
+        {"a.igb ragb 16 16 1900 . in.bmp\na.igb dxt5 16 16 1000 . in.png",
+         {"--all"},
+         compiled("a.igb", "in.bmp") + compiled("a.igb", "in.png") +
+             "\nCompiled 2 of 2 textures\n\n",
+         "BM, an older image",
+         "",
+         "a.bmp",
+         (compiled("a.igb", "in.bmp") + compiled("a.igb", "in.png")).size()},
     };
     for (Case& c : cases) {
         // An older image of the type the run writes, which it may replace.
@@ -433,7 +445,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
                                      ? a_bmp == c.new_image && a_bmp != "BM, an older image"
                                      : a_igb == c.new_igb && a_igb != igb;
             if (written) {
-                EXPECT_EQ(run.out, c.report);
+                EXPECT_EQ(run.out.substr(0, c.done_part), c.report.substr(0, c.done_part));
             }
             if (::testing::Test::HasFailure()) break;
         }

@@ -77,7 +77,7 @@ struct GroupFile {
     std::uint64_t length;
 };
 
-void check_line(GroupLine& line, GroupFile& file, CopyBuffer& buffer) {
+void check_line(const IgbGroup& group, GroupLine& line, GroupFile& file, CopyBuffer& buffer) {
     const TransferPlan& plan = line.job->plan;
     CheckedTransfer& checked = line.checked;
     checked.igb.name = &plan.igb;
@@ -95,6 +95,7 @@ void check_line(GroupLine& line, GroupFile& file, CopyBuffer& buffer) {
     line.step = line.outcome.fault ? GroupStep::Failed
                 : unchanged        ? GroupStep::Unchanged
                                    : GroupStep::Checked;
+    if (group.on_checked) group.on_checked(line);
 }
 
 // A write fault at `at` stops the file: every line that is not done is stopped with it.
@@ -223,7 +224,7 @@ std::optional<TransferFault> compile_group(IgbGroup& group) {
             batch = Batch{};
             if (stopped()) break;
         }
-        check_line(line, file, buffer);
+        check_line(group, line, file, buffer);
         if (line.step == GroupStep::Checked) batch.add(line);
         if (interrupt_arrived()) {
             // Nothing of this batch is written yet: none of its lines is begun.

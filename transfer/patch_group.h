@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +47,11 @@ struct GroupLine {
 
 struct IgbGroup {
     std::string igb;
-    WaitNotice waiting;                             // told of a wait for the IGB file's lock
+    WaitNotice waiting;  // told of a wait for the IGB file's lock
+    // Told of each line once its checks are done, before the first write: the caller makes
+    // there the texts that it prints once the line is done, so that nothing after the last
+    // write allocates.
+    std::function<void(const GroupLine&)> on_checked;
     std::vector<std::unique_ptr<GroupLine>> lines;  // in cfg order
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // After a write fault: the line whose fault stopped the file, and whether the file may be
