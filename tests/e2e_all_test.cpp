@@ -172,6 +172,11 @@ protected:
         }
         write("bad.dds", "BM, not a DDS file at all");
     }
+    // The run under strace where there is one; elsewhere (wine) with no calls seen.
+    TracedRun run_traced(const std::vector<std::string>& arguments) const {
+        return windows_runner() ? TracedRun{texmonger(arguments), {}}
+                                : traced_run(folder_, arguments);
+    }
     // The report of the refused line, as its single run gives it.
     std::string refusal() const { return texmonger({"a.igb", "bad.dds"}).out; }
     // `igb` as it was, with each 8-byte texture at `offsets` from the image that `names`.
@@ -187,10 +192,9 @@ protected:
 };
 
 TEST_F(Grouped, OneIgbFilesLinesShareOneOpenOneUndoFileAndOneFlush) {
-    if (windows_runner()) GTEST_SKIP() << "strace";
     const std::string refused = refusal();
     ASSERT_EQ(refused.find("Compiled"), std::string::npos);
-    const TracedRun traced = traced_run(folder_, {"--all"});
+    const TracedRun traced = run_traced({"--all"});
     EXPECT_EQ(traced.run.out, compiled("a.igb", "x.dds") + compiled("b.igb", "z.dds") + refused +
                                   compiled("a.igb", "y.dds") +
                                   "\nCompiled 3 of 4 textures, 1 failed\n\n");
@@ -198,6 +202,7 @@ TEST_F(Grouped, OneIgbFilesLinesShareOneOpenOneUndoFileAndOneFlush) {
     EXPECT_EQ(read("a.igb"), patched(a_, {100, 400}, "xy"));  // every other byte as it was
     EXPECT_EQ(read("b.igb"), patched(b_, {200}, "z"));
     for (const char* igb : {"a.igb", "b.igb"}) {
+        if (windows_runner()) break;  // no strace
         SCOPED_TRACE(igb);
         EXPECT_EQ(calls_on(traced, path(igb), "fsync("), 1u);
         EXPECT_EQ(calls_on(traced, path(igb), "O_RDWR"), 1u);
@@ -216,13 +221,13 @@ TEST_F(Grouped, OneIgbFilesLinesShareOneOpenOneUndoFileAndOneFlush) {
 // two single runs would be, so the bytes of the first go back, and it says "Compiled". Each
 // is written with its own flush.
 TEST_F(Grouped, ALineOverTheBytesOfAnEarlierOneIsCheckedAfterItsWrite) {
-    if (windows_runner()) GTEST_SKIP() << "strace";
     write("Texmonger.cfg", "a.igb dxt1 4 4 100 . x.dds\na.igb dxt1 4 4 100 . old.dds\n");
     write("old.dds", test_images::dds_header("DXT1", 4, 4) + a_.substr(100, 8));
-    const TracedRun traced = traced_run(folder_, {"--all"});
+    const TracedRun traced = run_traced({"--all"});
     EXPECT_EQ(traced.run.out, compiled("a.igb", "x.dds") + compiled("a.igb", "old.dds") +
                                   "\nCompiled 2 of 2 textures\n\n");
     EXPECT_EQ(read("a.igb"), a_);
+    if (windows_runner()) return;  // no strace
     EXPECT_EQ(calls_on(traced, path("a.igb"), "fsync("), 2u);
     EXPECT_EQ(calls_on(traced, path("a.igb"), "O_RDWR"), 1u);
 }
@@ -232,7 +237,7 @@ TEST_F(Grouped, ALineOverTheBytesOfAnEarlierOneIsCheckedAfterItsWrite) {
 // lines is done, and b.igb's line still is.
 TEST_F(Grouped, AWriteFaultStopsOnlyThatIgbFilesLines) {
     ScopedEnvironment environment;
-    if (!use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
+    if (windows_runner() || !use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
     const std::string refused = refusal();
     struct Case {
         const char* variable;
