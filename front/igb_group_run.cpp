@@ -12,13 +12,12 @@
 
 namespace {
 
-// One line's report as it is made: a wait for its image goes into it as it happens.
+// One line of the group, and what its report is made of.
 struct Member {
     Member(std::size_t at, const std::string& igb, const std::string& image_name)
         : place(at), image(image_name), report(prepare_report(RunMode::Compile, igb, image)) {}
     std::size_t place;  // in the run's lines
     const std::string& image;
-    ReportText text;
     RunReport report;
     GroupLine* line = nullptr;
     std::string done_text;  // its report once it is done, made before the first write
@@ -29,7 +28,6 @@ void prepare_done_text(Member& member) {
     const GroupLine& line = *member.line;
     if (line.step != GroupStep::Checked && line.step != GroupStep::Unchanged) return;
     ReportText text;
-    text << member.text.str();
     (void)print_outcome(text, member.report, member.image, line.outcome);
     member.done_text = text.str();
 }
@@ -40,15 +38,15 @@ void finish(Member& member, const IgbGroup& group, const std::vector<TableLine>&
     const TableLine& table_line = lines[member.place];
     const GroupLine& line = *member.line;
     const std::string& image = table_line.parsed.image_name;
+    ReportText text;
     switch (line.step) {
         case GroupStep::Waiting:
         case GroupStep::Checked:
         case GroupStep::Written:
             return;  // not begun: an interrupt came first
         case GroupStep::Stopped:
-            print_warnings(member.text, member.report, line.outcome.warnings);
-            print_skipped_stopped(member.text, image, group.igb, fault_number,
-                                  group.partly_patched);
+            print_warnings(text, member.report, line.outcome.warnings);
+            print_skipped_stopped(text, image, group.igb, fault_number, group.partly_patched);
             ++counts.failed;
             break;
         case GroupStep::Patched:
@@ -58,11 +56,11 @@ void finish(Member& member, const IgbGroup& group, const std::vector<TableLine>&
             reports.texts[member.place] = std::move(member.done_text);
             return;
         case GroupStep::Failed:
-            (void)print_outcome(member.text, member.report, image, line.outcome);
+            (void)print_outcome(text, member.report, image, line.outcome);
             ++counts.failed;
             break;
     }
-    reports.texts[member.place] = member.text.str();
+    reports.texts[member.place] = text.str();
 }
 
 }  // namespace
@@ -96,7 +94,7 @@ std::size_t compile_igb_lines(std::ostream& out, const std::vector<TableLine>& l
         member.line = group.lines.back().get();
         std::optional<TransferFault> unreadable;
         member.line->job =
-            compile_job(table_line.parsed.entry, igb, image, notice_on(member.text), unreadable);
+            compile_job(table_line.parsed.entry, igb, image, notice_on(out), unreadable);
         if (!member.line->job) {
             member.line->outcome.fault = std::move(unreadable);
             member.line->step = GroupStep::Failed;

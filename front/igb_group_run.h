@@ -9,8 +9,9 @@
 
 // A run over every line compiles the lines of one IGB file together (transfer/patch_group.h),
 // each line's report the single run's own: its warnings, then its refusal, "Compiled" or
-// "already holds". What concerns the file as a whole, an undo file found and put back or a
-// wait for its lock, is printed on `out` at once, before them.
+// "already holds", in cfg order once the file is written. An undo file found and put back,
+// and a wait for the IGB file or an image that another program holds, are printed on `out`
+// as they happen, before them.
 //
 // `members` are the places in `lines` of every line of the file that names an image, in cfg
 // order; each gets its report in `reports`, except a line that an interrupt left unbegun.
