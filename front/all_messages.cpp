@@ -14,14 +14,16 @@ void print_skipped_missing(std::ostream& out, const std::string& image) {
 }
 
 void print_skipped_stopped(std::ostream& out, const std::string& image, const std::string& igb,
-                           std::size_t fault_line, bool partly_patched) {
+                           std::size_t fault_line, bool partly_patched, bool written) {
     const std::string at = " after the fault at line " + std::to_string(fault_line);
-    print_line(out, "Skipped " + image + ": " + igb +
-                        (partly_patched ? " may be partly patched" + at +
-                                              "; run Texmonger on it again once that fault is "
-                                              "mended"
-                                        : " keeps its old bytes" + at +
-                                              "; run Texmonger again once that fault is mended"));
+    if (!partly_patched) {
+        print_line(out, "Skipped " + image + ": " + igb + " keeps its old bytes" + at +
+                            "; run Texmonger again once that fault is mended");
+        return;
+    }
+    print_line(out, "Skipped " + image + ": " + igb + " may be partly patched" + at +
+                        (written ? ", this texture included" : ", but not this texture") +
+                        "; run Texmonger on it again once that fault is mended");
 }
 
 void print_no_table(std::ostream& out, const TableFault& fault) {

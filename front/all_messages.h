@@ -15,9 +15,9 @@ void print_line_names_no_image(std::ostream& out, std::size_t line);
 // A Compile's image that is not there.
 void print_skipped_missing(std::ostream& out, const std::string& image);
 // A line of an IGB file that the write fault of line `fault_line` stopped: the file keeps
-// its old bytes, or may be partly patched.
+// its old bytes, or may be partly patched, this line's texture too when it was `written`.
 void print_skipped_stopped(std::ostream& out, const std::string& image, const std::string& igb,
-                           std::size_t fault_line, bool partly_patched);
+                           std::size_t fault_line, bool partly_patched, bool written);
 // Texmonger.cfg missing or unreadable: a single run's message, with empty names.
 void print_no_table(std::ostream& out, const TableFault& fault);
 // A line that Texmonger.cfg gets wrong, with its causes.

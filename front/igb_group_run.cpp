@@ -46,7 +46,8 @@ void finish(Member& member, const IgbGroup& group, const std::vector<TableLine>&
             return;  // not begun: an interrupt came first
         case GroupStep::Stopped:
             print_warnings(text, member.report, line.outcome.warnings);
-            print_skipped_stopped(text, image, group.igb, fault_number, group.partly_patched);
+            print_skipped_stopped(text, image, group.igb, fault_number, group.partly_patched,
+                                  line.wrote);
             ++counts.failed;
             break;
         case GroupStep::Patched:

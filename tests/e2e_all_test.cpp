@@ -256,8 +256,8 @@ TEST_F(Grouped, AWriteFaultStopsOnlyThatIgbFilesLines) {
          "\nCould not write a.igb\nNo space left on device\na.igb may be partly patched; its "
          "old bytes are kept in a.igb.texmonger-undo, and the next run on it puts them back\n" +
              compiled("b.igb", "z.dds") + refused +
-             "Skipped y.dds: a.igb may be partly patched after the fault at line 1; run "
-             "Texmonger on it again once that fault is mended\n",
+             "Skipped y.dds: a.igb may be partly patched after the fault at line 1, but not this "
+             "texture; run Texmonger on it again once that fault is mended\n",
          false},
     };
     for (const Case& c : cases) {

@@ -156,6 +156,7 @@ void write_batch(IgbGroup& group, GroupFile& file, Batch& batch, CopyBuffer& buf
         fault = copy_all(line->job->plan, line->checked, run);
         if (fault) break;
         line->step = GroupStep::Written;
+        line->wrote = true;
     }
     if (!fault && !flush_stream(file.stream)) {
         fault = fault_of(TransferFaultKind::CouldNotWrite, igb, file.stream.error);

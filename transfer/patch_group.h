@@ -43,6 +43,7 @@ struct GroupLine {
     CheckedTransfer checked;
     TransferOutcome outcome;
     GroupStep step = GroupStep::Waiting;  // Failed beforehand: the line is not tried
+    bool wrote = false;  // its bytes went into the file, which a fault may have taken back
 };
 
 struct IgbGroup {
