@@ -428,7 +428,9 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
                 run.out.find("Texmonger stopped: std::bad_alloc") != std::string::npos;
             stopped += stopped_here ? 1 : 0;
             clean_in_a_row = !stopped_here && run.out == c.report ? clean_in_a_row + 1 : 0;
-            EXPECT_EQ(run.status, 0);
+            // --all's status tells a script that a run cut short has failed.
+            const bool all = c.arguments.back() == "--all";
+            EXPECT_EQ(run.status, all && stopped_here ? 1 : 0);
             EXPECT_TRUE(stopped_here || run.out == c.report) << run.out;
             EXPECT_FALSE(has_temporary_file(listing()));
             const std::string a_bmp = read(c.image);
