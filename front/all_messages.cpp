@@ -13,11 +13,17 @@ void print_skipped_missing(std::ostream& out, const std::string& image) {
     print_line(out, "Skipped " + image + ": it does not exist");
 }
 
-void print_skipped_partly_patched(std::ostream& out, const std::string& image,
-                                  const std::string& igb) {
-    print_line(out, "Skipped " + image + ": " + igb +
-                        " may be partly patched; run Texmonger on it again once the fault above "
-                        "is mended");
+void print_skipped_stopped(std::ostream& out, const std::string& image, const std::string& igb,
+                           std::size_t fault_line, bool partly_patched, bool written) {
+    const std::string at = " after the fault at line " + std::to_string(fault_line);
+    if (!partly_patched) {
+        print_line(out, "Skipped " + image + ": " + igb + " keeps its old bytes" + at +
+                            "; run Texmonger again once that fault is mended");
+        return;
+    }
+    print_line(out, "Skipped " + image + ": " + igb + " may be partly patched" + at +
+                        (written ? ", this texture included" : ", but not this texture") +
+                        "; run Texmonger on it again once that fault is mended");
 }
 
 void print_no_table(std::ostream& out, const TableFault& fault) {
@@ -54,5 +60,5 @@ void print_all_interrupted(std::ostream& out, std::size_t line,
                    (done.empty() ? ": no line was done"
                                  : ": done were line" +
                                        std::string(done_lines.size() == 1 ? " " : "s ") + done) +
-                   "; no later line was begun");
+                   "; no other line was begun");
 }

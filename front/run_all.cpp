@@ -1,47 +1,59 @@
 #include "front/run_all.h"
 
-#include <set>
+#include <algorithm>
 
+#include "front/all_lines.h"
 #include "front/all_messages.h"
+#include "front/igb_group_run.h"
 #include "front/line_run.h"
 #include "front/messages.h"
 #include "front/mode_switch.h"
 #include "platform/interrupts.h"
-#include "platform/paths.h"
 #include "table/texture_table.h"
 
 namespace {
 
-// The counts of a run over every line, and the lines done so far.
-struct AllCounts {
-    std::size_t textures = 0;  // lines that name an image
-    std::size_t done = 0;
-    std::size_t failed = 0;
-    std::vector<std::size_t> done_lines;
-    std::set<std::string> partly_patched;  // IGB files that get no more patches
-};
+bool names_an_image(const TableLine& line) {
+    return !line.parsed.fault && !line.parsed.image_name.empty();
+}
 
-// One line that names an image: its single run, unless its image or its IGB file rules it out.
-void run_line(std::ostream& out, RunMode mode, const TableLine& line, AllCounts& counts) {
+// A Decompile's line that names an image: its single run.
+void decompile_line(std::ostream& out, const TableLine& line, AllCounts& counts) {
     const std::string& image = line.parsed.image_name;
-    if (mode == RunMode::Compile && path_kind(image) == PathKind::Missing) {
-        print_skipped_missing(out, image);
-        return;
-    }
-    if (counts.partly_patched.count(line.igb) != 0) {
-        print_skipped_partly_patched(out, image, line.igb);
-        ++counts.failed;
-        return;
-    }
+    ++counts.textures;
     TransferOutcome outcome;
     if (recover_before_run(out, line.igb) &&
-        run_texture(out, line.parsed.entry, mode, line.igb, image, outcome)) {
+        run_texture(out, line.parsed.entry, RunMode::Decompile, line.igb, image, outcome)) {
         ++counts.done;
         counts.done_lines.push_back(line.number);
         return;
     }
     ++counts.failed;
-    if (outcome.fault && outcome.fault->igb_partly_patched) counts.partly_patched.insert(line.igb);
+}
+
+// A line that a run over every line does not transfer: one that cannot be read, or one
+// that names no image.
+void report_line(std::ostream& out, const TableLine& line, AllCounts& counts) {
+    if (line.parsed.fault) {
+        print_line_fault(out, line.number, *line.parsed.fault, line.igb);
+        ++counts.textures;
+        ++counts.failed;
+    } else {
+        print_line_names_no_image(out, line.number);
+    }
+}
+
+// The places of every later line of the same IGB file that names an image, from `first` on.
+std::vector<std::size_t> lines_of_igb(const std::vector<TableLine>& lines, std::size_t first,
+                                      std::vector<bool>& taken) {
+    std::vector<std::size_t> members;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (!taken[i] && names_an_image(lines[i]) && lines[i].igb == lines[first].igb) {
+            members.push_back(i);
+            taken[i] = true;
+        }
+    }
+    return members;
 }
 
 }  // namespace
@@ -64,28 +76,46 @@ int run_all_lines(RunMode mode, const RunConsole& console) {
         return 1;
     }
     // Held for the whole run, so that an interrupt ends it between lines, where it can say
-    // which lines were done: a patch runs to its end, and a new image is given up.
+    // which lines were done: a patch runs to the end of its line, and a new image is given up.
     hold_interrupts();
-    AllCounts counts;
+    std::vector<TableLine> lines;
     for (TableLine line; read_entry_line(table, line);) {
-        if (line.blank) continue;
-        if (line.parsed.fault) {
-            print_line_fault(out, line.number, *line.parsed.fault, line.igb);
-            ++counts.textures;
-            ++counts.failed;
-        } else if (line.parsed.image_name.empty()) {
-            print_line_names_no_image(out, line.number);
-        } else {
-            ++counts.textures;
-            run_line(out, mode, line, counts);
-        }
-        if (interrupt_arrived()) {
-            print_all_interrupted(out, line.number, counts.done_lines);
-            break;
-        }
+        if (!line.blank) lines.push_back(std::move(line));
     }
-    if (!interrupt_arrived())
+    AllCounts counts;
+    counts.done_lines.reserve(lines.size());
+    LineReports reports;
+    reports.texts.resize(lines.size());
+    // A Compile does all the lines of one IGB file together, at the first of them; every
+    // report still comes in cfg order.
+    std::vector<bool> taken(lines.size());
+    std::size_t interrupted_at = 0;
+    for (std::size_t i = 0; i < lines.size() && interrupted_at == 0; ++i) {
+        if (taken[i]) continue;
+        const TableLine& line = lines[i];
+        if (mode == RunMode::Compile && names_an_image(line)) {
+            interrupted_at =
+                compile_igb_lines(out, lines, lines_of_igb(lines, i, taken), counts, reports);
+        } else {
+            taken[i] = true;
+            // Every line before this one is out, so this one is printed as it goes.
+            if (names_an_image(line)) {
+                decompile_line(out, line, counts);
+            } else {
+                report_line(out, line, counts);
+            }
+            reports.texts[i] = std::string();
+        }
+        if (interrupted_at == 0 && interrupt_arrived()) interrupted_at = line.number;
+        reports.print_ready(out);
+    }
+    if (interrupted_at != 0) {
+        reports.print_ready(out, true);
+        std::sort(counts.done_lines.begin(), counts.done_lines.end());
+        print_all_interrupted(out, interrupted_at, counts.done_lines);
+    } else {
         print_all_done(out, mode, counts.done, counts.textures, counts.failed);
+    }
     release_interrupts();  // an interrupt that arrived ends the run here
     finish_run(console, false);
     return counts.failed == 0 ? 0 : 1;

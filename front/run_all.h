@@ -10,8 +10,9 @@
 // A run over every line of Texmonger.cfg, in one process: "-xdds --all" decompiles every
 // line that names an image, "--all" compiles every line whose image is there. The file is
 // read once; each line gets a single run's checks and messages, and a fault in one line
-// does not stop the others, except that an IGB file left partly patched gets no more
-// patches. It ends with the count of textures done, and exit status 1 when any failed.
+// does not stop the others. A Compile does one IGB file's lines together, under one lock
+// with one undo file and one flush (igb_group_run.h), and a write fault there stops that
+// file's lines. It ends with the count of textures done, and exit status 1 when any failed.
 
 inline constexpr const char* kAllSwitch = "--all";
 

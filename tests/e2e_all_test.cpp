@@ -2,11 +2,13 @@
 // single run's own messages, then the count; one line's fault does not stop the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/e2e_support.h"
 #include "tests/image_bytes.h"
+#include "tests/injected_runs.h"
 #include "tests/png_builder.h"
 #include "tests/png_pictures.h"
 #include "tests/syscall_trace.h"
@@ -151,6 +153,138 @@ TEST_F(All, CompilesEveryImageThatIsThereAndWritesOnlyWhatChanged) {
     for (const char* igb : {"a.igb", "b.igb"}) {
         EXPECT_EQ(calls_on(second, path(igb), "fsync("), 0u) << igb;
         EXPECT_EQ(calls_on(second, path(igb), "write("), 0u) << igb;
+    }
+}
+
+// Three textures of a.igb, the middle one refused, around one of b.igb: each IGB file's
+// lines are written together, in one open for writing, with one undo file and one flush.
+class Grouped : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        write("a.igb", a_);
+        write("b.igb", b_);
+        write("Texmonger.cfg",
+              "a.igb dxt1 4 4 100 . x.dds\nb.igb dxt1 4 4 200 . z.dds\n"
+              "a.igb dxt1 4 4 300 . bad.dds\na.igb dxt1 4 4 400 . y.dds\n");
+        for (const char* image : {"x.dds", "y.dds", "z.dds"}) {
+            write(image, test_images::dds_header("DXT1", 4, 4) + image + "!!!");
+        }
+        write("bad.dds", "BM, not a DDS file at all");
+    }
+    // The run under strace where there is one; elsewhere (wine) with no calls seen.
+    TracedRun run_traced(const std::vector<std::string>& arguments) const {
+        return windows_runner() ? TracedRun{texmonger(arguments), {}}
+                                : traced_run(folder_, arguments);
+    }
+    // The report of the refused line, as its single run gives it.
+    std::string refusal() const { return texmonger({"a.igb", "bad.dds"}).out; }
+    // `igb` as it was, with each 8-byte texture at `offsets` from the image that `names`.
+    static std::string patched(std::string igb, const std::vector<std::size_t>& offsets,
+                               const std::string& names) {
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            igb.replace(offsets[i], 8, std::string(1, names[i]) + ".dds!!!");
+        }
+        return igb;
+    }
+    const std::string a_ = pattern_bytes(1000, 3);
+    const std::string b_ = pattern_bytes(1000, 4);
+};
+
+TEST_F(Grouped, OneIgbFilesLinesShareOneOpenOneUndoFileAndOneFlush) {
+    const std::string refused = refusal();
+    ASSERT_EQ(refused.find("Compiled"), std::string::npos);
+    const TracedRun traced = run_traced({"--all"});
+    EXPECT_EQ(traced.run.out, compiled("a.igb", "x.dds") + compiled("b.igb", "z.dds") + refused +
+                                  compiled("a.igb", "y.dds") +
+                                  "\nCompiled 3 of 4 textures, 1 failed\n\n");
+    EXPECT_EQ(traced.run.status, 1);
+    EXPECT_EQ(read("a.igb"), patched(a_, {100, 400}, "xy"));  // every other byte as it was
+    EXPECT_EQ(read("b.igb"), patched(b_, {200}, "z"));
+    for (const char* igb : {"a.igb", "b.igb"}) {
+        if (windows_runner()) break;  // no strace
+        SCOPED_TRACE(igb);
+        EXPECT_EQ(calls_on(traced, path(igb), "fsync("), 1u);
+        EXPECT_EQ(calls_on(traced, path(igb), "O_RDWR"), 1u);
+        const std::string undo = '"' + std::string(igb) + ".texmonger-undo\"";
+        EXPECT_EQ(std::count_if(traced.calls.begin(), traced.calls.end(),
+                                [&](const std::string& call) {
+                                    return call.find("rename(") != std::string::npos &&
+                                           call.find(undo) != std::string::npos;
+                                }),
+                  1);
+    }
+    EXPECT_FALSE(exists("a.igb.texmonger-undo"));
+}
+
+// Two lines over the same bytes: the second is checked against what the first wrote, as
+// two single runs would be, so the bytes of the first go back, and it says "Compiled". Each
+// is written with its own flush.
+TEST_F(Grouped, ALineOverTheBytesOfAnEarlierOneIsCheckedAfterItsWrite) {
+    write("Texmonger.cfg", "a.igb dxt1 4 4 100 . x.dds\na.igb dxt1 4 4 100 . old.dds\n");
+    write("old.dds", test_images::dds_header("DXT1", 4, 4) + a_.substr(100, 8));
+    const TracedRun traced = run_traced({"--all"});
+    EXPECT_EQ(traced.run.out, compiled("a.igb", "x.dds") + compiled("a.igb", "old.dds") +
+                                  "\nCompiled 2 of 2 textures\n\n");
+    EXPECT_EQ(read("a.igb"), a_);
+    if (windows_runner()) return;  // no strace
+    EXPECT_EQ(calls_on(traced, path("a.igb"), "fsync("), 2u);
+    EXPECT_EQ(calls_on(traced, path("a.igb"), "O_RDWR"), 1u);
+}
+
+// A write fault in a.igb's lines: a flush that fails puts its old bytes back, and a disk that
+// fills up halfway leaves them in the undo file for the next run. Either way none of its
+// lines is done, and b.igb's line still is.
+TEST_F(Grouped, AWriteFaultStopsOnlyThatIgbFilesLines) {
+    ScopedEnvironment environment;
+    if (windows_runner() || !use_fault_injection(environment)) GTEST_SKIP() << kNoFaultInjection;
+    const std::string refused = refusal();
+    struct Case {
+        const char* variable;
+        const char* value;
+        std::string report;
+        bool a_old;  // a.igb holds its old bytes right after the run
+    };
+    const Case cases[] = {
+        // The undo file and its folder are flushed first: the third flush is a.igb's own.
+        {"TEXMONGER_FAIL_FSYNC", "3",
+         "Skipped x.dds: a.igb keeps its old bytes after the fault at line 4; run Texmonger "
+         "again once that fault is mended\n" +
+             compiled("b.igb", "z.dds") + refused + "\nCould not write a.igb\nInput/output error\n",
+         true},
+        {"TEXMONGER_SHORT_WRITE", "a.igb",
+         "\nCould not write a.igb\nNo space left on device\na.igb may be partly patched; its "
+         "old bytes are kept in a.igb.texmonger-undo, and the next run on it puts them back\n" +
+             compiled("b.igb", "z.dds") + refused +
+             "Skipped y.dds: a.igb may be partly patched after the fault at line 1, but not this "
+             "texture; run Texmonger on it again once that fault is mended\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        write("a.igb", a_);
+        write("b.igb", b_);
+        environment.set(c.variable, c.value);
+        const ToolRun run = texmonger({"--all"});
+        environment.set(c.variable, "");
+        EXPECT_EQ(run.out, c.report + "\nCompiled 1 of 4 textures, 3 failed\n\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(read("a.igb") == a_, c.a_old);
+        EXPECT_EQ(exists("a.igb.texmonger-undo"), !c.a_old);
+        EXPECT_EQ(read("b.igb"), patched(b_, {200}, "z"));
+        // The next run puts the old bytes back first, then writes every line of a.igb.
+        write("b.igb", b_);
+        std::string report = c.a_old ? ""
+                                     : "\na.igb was left partly patched by a run that was "
+                                       "stopped; its old bytes are back\n";
+        report += compiled("a.igb", "x.dds");
+        report += compiled("b.igb", "z.dds");
+        report += refused;
+        report += compiled("a.igb", "y.dds");
+        report += "\nCompiled 3 of 4 textures, 1 failed\n\n";
+        EXPECT_EQ(texmonger({"--all"}).out, report);
+        EXPECT_EQ(read("a.igb"), patched(a_, {100, 400}, "xy"));
+        EXPECT_FALSE(exists("a.igb.texmonger-undo"));
     }
 }
 

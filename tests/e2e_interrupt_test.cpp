@@ -150,7 +150,7 @@ TEST_F(Interrupt, AnInterruptDuringAllStopsAtTheLineBeingWritten) {
     const std::string out = finish_tool(tool, status);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_EQ(out, compiled("a.igb", "x.dds") + compiled("big.igb", "big.dds") +
-                       "\nStopped by an interrupt at line 2: done were lines 1 and 2; no later "
+                       "\nStopped by an interrupt at line 2: done were lines 1 and 2; no other "
                        "line was begun\n");
     std::string patched = small;
     patched.replace(16, 8, "8 bytes!");
@@ -160,6 +160,61 @@ TEST_F(Interrupt, AnInterruptDuringAllStopsAtTheLineBeingWritten) {
     EXPECT_FALSE(has_temporary_file(listing()));
     for (const std::string& name : listing()) {
         EXPECT_EQ(name.find("texmonger-undo"), std::string::npos) << name;
+    }
+}
+
+// An interrupt or a kill while --all writes the second of three lines of one IGB file. At
+// the interrupt that line runs to its end, both lines written are flushed and done, and the
+// third is not begun; after a kill, the one undo file of all three lines puts the whole file
+// back at the next run. Either way the IGB file of the fourth line is not touched.
+TEST_F(Interrupt, AnInterruptInOneIgbFilesLinesLeavesEachLineOldOrWhollyPatched) {
+    if (std::string(TEXMONGER_FAULT_INJECTION_EXE).empty()) GTEST_SKIP() << kNoFaultInjection;
+    const std::string old_igb = pattern_bytes(1024, 2);
+    write_big(path("big.dds"), test_images::dds_header("DXT5", 8192, 16384));
+    const std::string small = pattern_bytes(200, 4);
+    const std::string image = test_images::dds_header("DXT1", 4, 4) + "8 bytes!";
+    write("x.dds", image);
+    write("y.dds", image);
+    write("44dxt1.dds", test_images::dds_header("DXT1", 4, 4));
+    write("Texmonger.cfg",
+          "big.igb dxt1 4 4 16 . x.dds\nbig.igb dxt5 8192 16384 1024 . big.dds\n"
+          "big.igb dxt1 4 4 100 . y.dds\nc.igb dxt1 4 4 16 . y.dds\n");
+    std::string head = old_igb;
+    head.replace(16, 8, "8 bytes!");
+    for (const int signal_number : {SIGINT, SIGKILL}) {
+        SCOPED_TRACE(signal_number);
+        write_old_igb(old_igb);
+        write("c.igb", small);
+        {
+            ScopedEnvironment environment;
+            (void)use_fault_injection(environment);
+            const HeldRead held(environment, folder_, "big.dds", 3 * kMiB);
+            RunningTool tool = start_tool(folder_, {"--all"});
+            ASSERT_TRUE(held.signal_there(tool, signal_number));
+            int status = 0;
+            const std::string out = finish_tool(tool, status);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+            // Nothing is reported before the flush.
+            EXPECT_EQ(out, signal_number == SIGKILL
+                               ? ""
+                               : compiled("big.igb", "x.dds") + compiled("big.igb", "big.dds") +
+                                     "\nStopped by an interrupt at line 2: done were lines 1 "
+                                     "and 2; no other line was begun\n");
+        }
+        EXPECT_EQ(read("c.igb"), small);
+        EXPECT_FALSE(has_temporary_file(listing()));
+        if (signal_number == SIGKILL) {
+            ASSERT_TRUE(exists("big.igb.texmonger-undo"));
+            EXPECT_EQ(texmonger({"-xdds", "big.igb", "x.dds"}).out,
+                      "\nbig.igb was left partly patched by a run that was stopped; its old bytes "
+                      "are back\n" +
+                          decompiled("big.igb", "x.dds"));
+            EXPECT_TRUE(holds_big(path("big.igb"), old_igb, true));
+            write("x.dds", image);
+        } else {
+            EXPECT_TRUE(holds_big(path("big.igb"), head));  // line 3's bytes at 100 are old
+        }
+        EXPECT_FALSE(exists("big.igb.texmonger-undo"));
     }
 }
 
@@ -307,6 +362,9 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
         std::string new_image;        // the image once decompiled; empty: what a clean run writes
         std::string new_igb;          // a.igb once compiled; empty: what a clean run writes
         std::string image = "a.bmp";  // the image that a Decompile replaces
+        // Once the written file is wholly new, how much of the report must be out: all of it,
+        // or for --all, every line's own (its closing count is made after the last write).
+        std::size_t done_part = std::string::npos;
     };
     const std::string texels = pattern_bytes(std::size_t{4} * 16 * 16, 7);
     write("in.png", test_png::png_of({16, 16, {texels.begin(), texels.end()}}));
@@ -333,6 +391,15 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
          compiled("a.igb", "in.png"),
          "BM, an older image",
          ""},
+        // Both lines of one IGB file, checked together before the first write.
+        {"a.igb ragb 16 16 1900 . in.bmp\na.igb dxt5 16 16 1000 . in.png",
+         {"--all"},
+         compiled("a.igb", "in.bmp") + compiled("a.igb", "in.png") +
+             "\nCompiled 2 of 2 textures\n\n",
+         "BM, an older image",
+         "",
+         "a.bmp",
+         (compiled("a.igb", "in.bmp") + compiled("a.igb", "in.png")).size()},
     };
     for (Case& c : cases) {
         // An older image of the type the run writes, which it may replace.
@@ -361,7 +428,9 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
                 run.out.find("Texmonger stopped: std::bad_alloc") != std::string::npos;
             stopped += stopped_here ? 1 : 0;
             clean_in_a_row = !stopped_here && run.out == c.report ? clean_in_a_row + 1 : 0;
-            EXPECT_EQ(run.status, 0);
+            // --all's status tells a script that a run cut short has failed.
+            const bool all = c.arguments.back() == "--all";
+            EXPECT_EQ(run.status, all && stopped_here ? 1 : 0);
             EXPECT_TRUE(stopped_here || run.out == c.report) << run.out;
             EXPECT_FALSE(has_temporary_file(listing()));
             const std::string a_bmp = read(c.image);
@@ -378,7 +447,7 @@ TEST_F(Interrupt, RunningOutOfMemoryAnywhereLeavesNothingHalfDone) {
                                      ? a_bmp == c.new_image && a_bmp != "BM, an older image"
                                      : a_igb == c.new_igb && a_igb != igb;
             if (written) {
-                EXPECT_EQ(run.out, c.report);
+                EXPECT_EQ(run.out.substr(0, c.done_part), c.report.substr(0, c.done_part));
             }
             if (::testing::Test::HasFailure()) break;
         }

@@ -63,11 +63,7 @@ TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb
     return run_transfer(plan, route);
 }
 
-TransferOutcome compile_argb(const TextureEntry& entry, const std::string& igb,
-                             const std::string& image, const WaitNotice& waiting) {
-    TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
-    plan.waiting = waiting;
+std::unique_ptr<ImageRoute> argb_compile_route(const TextureEntry& entry, TransferPlan& plan) {
     plan.blocks = argb_blocks(entry);
-    ByteRoute route(check_alpha_present);
-    return run_transfer(plan, route);
+    return std::make_unique<ByteRoute>(check_alpha_present);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "table/texture_entry.h"
+#include "transfer/image_route.h"
 #include "transfer/transfer_fault.h"
 #include "transfer/transfer_plan.h"
 #include "transfer/wait_notice.h"
@@ -21,6 +23,7 @@
 [[nodiscard]] TransferOutcome decompile_argb(const TextureEntry& entry, const std::string& igb,
                                              const std::string& image, const WaitNotice& waiting);
 
-// Writes the BMP's texels over the block in the IGB file.
-[[nodiscard]] TransferOutcome compile_argb(const TextureEntry& entry, const std::string& igb,
-                                           const std::string& image, const WaitNotice& waiting);
+// A Compile writes the BMP's texels over the block in the IGB file: lists the block in the
+// plan and gives the route.
+[[nodiscard]] std::unique_ptr<ImageRoute> argb_compile_route(const TextureEntry& entry,
+                                                             TransferPlan& plan);

@@ -37,11 +37,7 @@ TransferOutcome decompile_bgr(const TextureEntry& entry, const std::string& igb,
     return run_transfer(plan, route);
 }
 
-TransferOutcome compile_bgr(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image, const WaitNotice& waiting) {
-    TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
-    plan.waiting = waiting;
+std::unique_ptr<ImageRoute> bgr_compile_route(const TextureEntry& entry, TransferPlan& plan) {
     plan.blocks = bgr_blocks(entry, RunMode::Compile);
-    ByteRoute route;
-    return run_transfer(plan, route);
+    return std::make_unique<ByteRoute>();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "table/texture_entry.h"
+#include "transfer/image_route.h"
 #include "transfer/transfer_fault.h"
 #include "transfer/transfer_plan.h"
 #include "transfer/wait_notice.h"
@@ -20,6 +22,7 @@
 [[nodiscard]] TransferOutcome decompile_bgr(const TextureEntry& entry, const std::string& igb,
                                             const std::string& image, const WaitNotice& waiting);
 
-// Writes the BMP's texels over the block in the IGB file, leaving its rows' padding.
-[[nodiscard]] TransferOutcome compile_bgr(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image, const WaitNotice& waiting);
+// A Compile writes the BMP's texels over the block in the IGB file, leaving its rows'
+// padding: lists the rows in the plan and gives the route.
+[[nodiscard]] std::unique_ptr<ImageRoute> bgr_compile_route(const TextureEntry& entry,
+                                                            TransferPlan& plan);

@@ -48,12 +48,8 @@ TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
     return run_transfer(plan, route);
 }
 
-TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image, const WaitNotice& waiting) {
-    TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
-    plan.waiting = waiting;
+std::unique_ptr<ImageRoute> dxt_compile_route(const TextureEntry& entry, TransferPlan& plan) {
     plan.blocks = dxt_blocks(entry, RunMode::Compile);
     plan.lists_mipmaps = plan.blocks.size() > 1;
-    ByteRoute route;
-    return run_transfer(plan, route);
+    return std::make_unique<ByteRoute>();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "table/texture_entry.h"
+#include "transfer/image_route.h"
 #include "transfer/transfer_plan.h"
 #include "transfer/wait_notice.h"
 
@@ -27,7 +29,8 @@
 [[nodiscard]] TransferOutcome decompile_dxt(const TextureEntry& entry, const std::string& igb,
                                             const std::string& image, const WaitNotice& waiting);
 
-// Writes every listed level of the DDS file over its place in the IGB file. A later level's
-// width says which level of the DDS file's chain it takes.
-[[nodiscard]] TransferOutcome compile_dxt(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image, const WaitNotice& waiting);
+// A Compile writes every listed level of the DDS file over its place in the IGB file. A later
+// level's width says which level of the DDS file's chain it takes. Lists the blocks in the
+// plan and gives the route.
+[[nodiscard]] std::unique_ptr<ImageRoute> dxt_compile_route(const TextureEntry& entry,
+                                                            TransferPlan& plan);

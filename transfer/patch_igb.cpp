@@ -31,17 +31,6 @@ struct IgbGrowth {
     ~IgbGrowth() { undo(); }
 };
 
-// The undo file of a patch that an exception (memory running out) ends: it goes when no byte
-// was patched yet, and stays for the next run when some were.
-struct UndoGuard {
-    std::string name;  // made before the first write, as nothing after the last allocates
-    bool armed = false;
-    const CopyRun* run = nullptr;
-    ~UndoGuard() {
-        if (armed && (run == nullptr || run->written == 0)) (void)remove_undo_file(name);
-    }
-};
-
 // The parts of the blocks that lie past the IGB file's end: only they need disk space,
 // and the gaps before them stay holes, as they are never written.
 std::vector<ByteRange> ranges_past(const CheckedTransfer& checked, std::uint64_t old_length) {
@@ -63,6 +52,15 @@ TransferFault igb_open_fault(const TransferPlan& plan, bool created, int error) 
     (void)close_stream(reading);
     return fault_of(readable ? TransferFaultKind::CouldNotWrite : TransferFaultKind::CouldNotOpen,
                     plan.igb, error);
+}
+
+bool put_old_bytes_back(const std::string& igb, CopyBuffer& buffer) {
+    // Through an open of its own: the patch's stream stays failed after its fault. The
+    // patch's lock is still held.
+    FileStream again = open_for_patching(igb);
+    const bool restored = restore_from_undo(igb, again, buffer) == Recovery::Restored;
+    (void)close_stream(again);
+    return restored;
 }
 
 std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer& checked,
@@ -142,13 +140,7 @@ std::optional<TransferFault> patch_igb(const TransferPlan& plan, CheckedTransfer
     // The old bytes go back at once where they can; where they cannot, the undo file stays
     // for the next run.
     bool restored = false;
-    if (kept && run.written != 0) {
-        // Through an open of its own: the patch's stream stays failed after its fault. The
-        // patch's lock is still held.
-        FileStream again = open_for_patching(plan.igb);
-        restored = restore_from_undo(plan.igb, again, buffer) == Recovery::Restored;
-        (void)close_stream(again);
-    }
+    if (kept && run.written != 0) restored = put_old_bytes_back(plan.igb, buffer);
     growth.undo();
     undo.armed = kept && run.written == 0 && !growth.cut_failed;
     if (!restored && growth.left_changed(run.written)) {

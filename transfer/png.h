@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "table/texture_entry.h"
+#include "transfer/image_route.h"
 #include "transfer/transfer_plan.h"
 #include "transfer/wait_notice.h"
 
@@ -26,5 +28,7 @@
 // level above it and encoded only where an edit of level 0 reaches it (and kept whole when
 // all of level 0 was). ps2: indices mapped onto the IGB file's
 // palette, which changes only where a colour needs an entry. ragb, bgra and bgr: exact.
-[[nodiscard]] TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image, const WaitNotice& waiting);
+// Lists in the plan all that it may write, and gives the route, which reads the line from
+// `entry`: it must outlive the route.
+[[nodiscard]] std::unique_ptr<ImageRoute> png_compile_route(const TextureEntry& entry,
+                                                            TransferPlan& plan);

@@ -239,11 +239,7 @@ std::optional<TransferFault> PngCompileRoute::prepare(const TransferPlan& plan,
 
 }  // namespace
 
-TransferOutcome compile_png(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image, const WaitNotice& waiting) {
-    TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
-    plan.waiting = waiting;
+std::unique_ptr<ImageRoute> png_compile_route(const TextureEntry& entry, TransferPlan& plan) {
     plan.blocks = texture_blocks(entry);  // for the IGB file's length, before any write
-    PngCompileRoute route(entry);
-    return run_transfer(plan, route);
+    return std::make_unique<PngCompileRoute>(entry);
 }

@@ -93,11 +93,7 @@ TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
     return run_transfer(plan, route);
 }
 
-TransferOutcome compile_ps2(const TextureEntry& entry, const std::string& igb,
-                            const std::string& image, const WaitNotice& waiting) {
-    TransferPlan plan = compile_plan(igb, image, expectation_of(entry));
-    plan.waiting = waiting;
+std::unique_ptr<ImageRoute> ps2_compile_route(const TextureEntry& entry, TransferPlan& plan) {
     plan.blocks = ps2_blocks(entry);
-    ByteRoute route(note_palette_alpha);
-    return run_transfer(plan, route);
+    return std::make_unique<ByteRoute>(note_palette_alpha);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "table/texture_entry.h"
 #include "transfer/checked_transfer.h"
+#include "transfer/image_route.h"
 #include "transfer/transfer_plan.h"
 #include "transfer/wait_notice.h"
 
@@ -26,7 +28,8 @@ inline constexpr std::uint64_t kPaletteBytes = 1024;
 [[nodiscard]] TransferOutcome decompile_ps2(const TextureEntry& entry, const std::string& igb,
                                             const std::string& image, const WaitNotice& waiting);
 
-// Writes the DDS file's palette, then its indices, over their blocks in the IGB file. The
-// outcome notes an image palette that is all opaque where the IGB's was not.
-[[nodiscard]] TransferOutcome compile_ps2(const TextureEntry& entry, const std::string& igb,
-                                          const std::string& image, const WaitNotice& waiting);
+// A Compile writes the DDS file's palette, then its indices, over their blocks in the IGB
+// file: lists them in the plan and gives the route. The route notes an image palette that is all
+// opaque where the IGB's was not.
+[[nodiscard]] std::unique_ptr<ImageRoute> ps2_compile_route(const TextureEntry& entry,
+                                                            TransferPlan& plan);

@@ -25,6 +25,8 @@ std::optional<TransferFault> open_sources(const TransferPlan& plan, CheckedTrans
                                          : open_source(plan, plan.igb, checked.igb);
 }
 
+}  // namespace
+
 // A Compile holds its IGB file from before its first check to its last write, so that two
 // runs on one file take turns. It patches a file that is there: a missing one is a typo,
 // not a file to create. An existing file that does not open, or whose lock cannot be had, is
@@ -56,6 +58,8 @@ std::optional<TransferFault> lock_igb(const TransferPlan& plan, CheckedTransfer&
     checked.igb.size = size;
     return std::nullopt;
 }
+
+namespace {
 
 // The end of the furthest non-empty block that a Compile writes into the IGB file.
 std::uint64_t patched_end(const TransferPlan& plan) {
@@ -97,10 +101,11 @@ std::optional<TransferFault> check_lengths(const TransferPlan& plan,
     return std::nullopt;
 }
 
-std::optional<TransferFault> check_transfer(const TransferPlan& plan, ImageRoute& route,
-                                            CheckedTransfer& checked) {
-    std::optional<TransferFault> fault = lock_igb(plan, checked);
-    if (!fault) fault = check_guarded(plan, route);
+}  // namespace
+
+std::optional<TransferFault> check_locked(const TransferPlan& plan, ImageRoute& route,
+                                          CheckedTransfer& checked) {
+    std::optional<TransferFault> fault = check_guarded(plan, route);
     if (!fault) fault = open_sources(plan, checked);
     if (!fault) fault = route.read_header(plan, checked);
     if (!fault) {
@@ -109,6 +114,14 @@ std::optional<TransferFault> check_transfer(const TransferPlan& plan, ImageRoute
     }
     if (!fault) fault = route.prepare(plan, checked);
     return fault;
+}
+
+namespace {
+
+std::optional<TransferFault> check_transfer(const TransferPlan& plan, ImageRoute& route,
+                                            CheckedTransfer& checked) {
+    std::optional<TransferFault> fault = lock_igb(plan, checked);
+    return fault ? fault : check_locked(plan, route, checked);
 }
 
 TransferOutcome carry_out(const TransferPlan& plan, CheckedTransfer& checked) {

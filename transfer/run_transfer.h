@@ -18,3 +18,13 @@
 // read), then carries out the plan: Decompile writes the new image, Compile patches the
 // IGB file. The outcome carries the route's warnings.
 [[nodiscard]] TransferOutcome run_transfer(const TransferPlan& plan, ImageRoute& route);
+
+// The halves of run_transfer's checks, for Compiles that share one open and lock of their
+// IGB file (patch_group.h).
+// Opens and locks the plan's IGB file for patching, into checked.patch_target, and notes its
+// name and length in checked.igb. A missing IGB file is a fault.
+[[nodiscard]] std::optional<TransferFault> lock_igb(const TransferPlan& plan,
+                                                    CheckedTransfer& checked);
+// Every check after the lock; a Compile's checked.patch_target and checked.igb are set.
+[[nodiscard]] std::optional<TransferFault> check_locked(const TransferPlan& plan, ImageRoute& route,
+                                                        CheckedTransfer& checked);
