@@ -193,7 +193,7 @@ TEST(BcBlocks, TheSameTilesGiveTheSameBlocksEverywhere) {
             EXPECT_EQ(std::memcmp(block, again, 16), 0) << n;
         }
     }
-    EXPECT_EQ(hash, 0x56fe2ac29a4001bdULL) << std::hex << hash;
+    EXPECT_EQ(hash, 0x36f9e8faacf6ea82ULL) << std::hex << hash;
 }
 
 }  // namespace

@@ -148,11 +148,89 @@ TEST(BcClusterFit, NeverWorseThanItsStartAndHonestAboutItsError) {
             nearest_fit(tile, 0xFFFF, 0x0000, 4, 0),
         };
         for (const ColourBlock& start : starts) {
-            const ColourBlock fitted = cluster_fit(tile, start);
+            const ColourBlock fitted = cluster_fit(tile, start, 4, 0);
             EXPECT_LE(fitted.error, start.error) << coarse.name;
             EXPECT_GT(fitted.first, fitted.second) << coarse.name;
             const ColourBlock again = nearest_fit(tile, fitted.first, fitted.second, 4, 0);
             EXPECT_EQ(again.error, fitted.error) << coarse.name;
+        }
+    }
+}
+
+// DXT1 tiles that its three-colour mode fits best, once endpoints are made for it: a dark red
+// ramp that the four-colour grid rounds poorly (four colours leave 260), and a cut-out pale
+// highlight (texels of alpha 0 at the bottom left) whose endpoints from stb_dxt and the refit
+// left 415. Transparent texels keep index 3 and no opaque texel takes it.
+struct ThreeColourTile {
+    const char* name;
+    std::array<std::array<int, 4>, 16> texels;
+    int refit_error;  // what the four colours or the refit alone left
+    int bound;        // what the fit leaves, with a margin
+};
+
+const ThreeColourTile kThreeColourTiles[] = {
+    {"dark red ramp",
+     {{{4, 0, 0, 255},
+       {4, 0, 0, 255},
+       {4, 0, 0, 255},
+       {4, 0, 0, 255},
+       {10, 0, 0, 255},
+       {10, 0, 0, 255},
+       {10, 0, 0, 255},
+       {10, 0, 0, 255},
+       {29, 0, 0, 255},
+       {29, 0, 0, 255},
+       {29, 0, 0, 255},
+       {29, 0, 0, 255},
+       {47, 0, 0, 255},
+       {47, 0, 0, 255},
+       {47, 0, 0, 255},
+       {47, 0, 0, 255}}},
+     260,
+     110},
+    {"cut-out highlight",
+     {{{237, 249, 255, 255},
+       {238, 249, 255, 255},
+       {238, 249, 255, 255},
+       {238, 249, 255, 255},
+       {232, 247, 255, 255},
+       {241, 250, 255, 255},
+       {244, 251, 255, 255},
+       {243, 251, 255, 255},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {208, 239, 255, 255},
+       {224, 245, 255, 255},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0}}},
+     415,
+     165},
+};
+
+TEST(BcClusterFit, ThreeColourTilesGetEndpointsOfTheirOwn) {
+    for (const ThreeColourTile& three : kThreeColourTiles) {
+        Tile tile{};
+        for (std::size_t i = 0; i < 16; ++i) {
+            for (std::size_t c = 0; c < 4; ++c) {
+                tile[4 * i + c] = static_cast<unsigned char>(three.texels[i][c]);
+            }
+        }
+        unsigned char block[8] = {};
+        Tile decoded{};
+        encode_dxt_block(TextureFormat::Dxt1, tile, block);
+        decode_dxt_block(TextureFormat::Dxt1, block, decoded);
+        EXPECT_LE(squared_rgb_error(tile, decoded), three.bound) << three.name;
+        EXPECT_LE(three.bound, three.refit_error * 3 / 5) << three.name;
+        // The three-colour mode: the first endpoint not above the second.
+        EXPECT_LE(block[0] | block[1] << 8, block[2] | block[3] << 8) << three.name;
+        const std::uint32_t indices = static_cast<std::uint32_t>(
+            block[4] | block[5] << 8 | block[6] << 16 | static_cast<unsigned>(block[7]) << 24);
+        for (std::size_t i = 0; i < 16; ++i) {
+            const bool transparent = three.texels[i][3] == 0;
+            EXPECT_EQ((indices >> (2 * i) & 3U) == 3U, transparent) << three.name << " texel " << i;
+            EXPECT_EQ(decoded[4 * i + 3], transparent ? 0 : 255) << three.name << " texel " << i;
         }
     }
 }
