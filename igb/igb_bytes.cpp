@@ -28,6 +28,16 @@ IgbSection read_section(const IgbSource& source, std::uint64_t at, std::uint64_t
     return section;
 }
 
+IgbSection read_table(const IgbSource& source, std::uint64_t at, std::uint64_t bytes,
+                      std::uint64_t rows, std::uint64_t row_bytes, const char* row,
+                      const char* name) {
+    IgbSection table = read_section(source, at, bytes, name);
+    if (rows > table.bytes.size() / row_bytes) {
+        igb_damaged(std::string("the ") + row + " count is too large for " + name, at);
+    }
+    return table;
+}
+
 namespace {
 
 std::uint32_t bytes_at(const IgbSource& source, const IgbSection& section, std::uint64_t offset,

@@ -38,6 +38,12 @@ struct IgbSection {
 [[nodiscard]] IgbSection read_section(const IgbSource& source, std::uint64_t at,
                                       std::uint64_t count, const char* name);
 
+// Reads the section `name` of `bytes` bytes at `at`, whose start holds `rows` rows of
+// `row_bytes` each; damage when they do not fit ("the <row> count is too large for <name>").
+[[nodiscard]] IgbSection read_table(const IgbSource& source, std::uint64_t at, std::uint64_t bytes,
+                                    std::uint64_t rows, std::uint64_t row_bytes, const char* row,
+                                    const char* name);
+
 // The 8-, 16- and 32-bit values at `offset` of a section; damage past its end.
 [[nodiscard]] std::uint32_t igb_word(const IgbSource& source, const IgbSection& section,
                                      std::uint64_t offset);

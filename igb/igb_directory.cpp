@@ -5,15 +5,8 @@
 namespace {
 
 const char* class_name(IgbFieldClass kind) {
-    switch (kind) {
-        case IgbFieldClass::String:
-            return "igStringMetaField";
-        case IgbFieldClass::ObjectRef:
-            return "igObjectRefMetaField";
-        case IgbFieldClass::MemoryRef:
-            return "igMemoryRefMetaField";
-        case IgbFieldClass::Number:
-            break;
+    for (const IgbNamedFieldClass& named : kNamedFieldClasses) {
+        if (named.kind == kind) return named.type;
     }
     return "a number";
 }
@@ -58,11 +51,8 @@ IgbEntry entry_of(const IgbTables& tables, const IgbSection& section, const IgbR
 
 void read_entries(const IgbTables& tables, IgbDirectory& directory, std::uint64_t at) {
     const IgbHeader& header = tables.header;
-    const IgbSection buffer =
-        read_section(tables.source, at, header.entry_bytes, "the entry buffer");
-    if (header.entry_count > buffer.bytes.size() / 8) {
-        igb_damaged("the entry count is too large for the entry buffer", at);
-    }
+    const IgbSection buffer = read_table(tables.source, at, header.entry_bytes, header.entry_count,
+                                         8, "entry", "the entry buffer");
     directory.entries.reserve(header.entry_count);
     const std::vector<IgbEntryKind> kinds = entry_kinds(tables);
     IgbRecord record;

@@ -62,21 +62,20 @@ void read_name_pool(IgbTables& tables) {
 void read_meta_fields(IgbTables& tables) {
     const IgbHeader& header = tables.header;
     const IgbSection fields =
-        read_section(tables.source, tables.next, header.meta_field_bytes, "the field type table");
+        read_table(tables.source, tables.next, header.meta_field_bytes, header.meta_field_count, 12,
+                   "field type", "the field type table");
     tables.next += header.meta_field_bytes;
-    if (header.meta_field_count > fields.bytes.size() / 12) {
-        igb_damaged("the field type count is too large for the field type table", fields.start);
-    }
     std::uint64_t at = std::uint64_t{header.meta_field_count} * 12;
     tables.field_types.reserve(header.meta_field_count);
     for (std::uint32_t k = 0; k < header.meta_field_count; ++k) {
         const std::uint32_t length = igb_word(tables.source, fields, std::uint64_t{k} * 12);
         tables.field_types.push_back(text_at(fields, at, length));
         const std::string& type = tables.field_types.back();
-        tables.field_classes.push_back(type == "igStringMetaField"      ? IgbFieldClass::String
-                                       : type == "igObjectRefMetaField" ? IgbFieldClass::ObjectRef
-                                       : type == "igMemoryRefMetaField" ? IgbFieldClass::MemoryRef
-                                                                        : IgbFieldClass::Number);
+        IgbFieldClass kind = IgbFieldClass::Number;
+        for (const IgbNamedFieldClass& named : kNamedFieldClasses) {
+            if (type == named.type) kind = named.kind;
+        }
+        tables.field_classes.push_back(kind);
         at += length;
     }
     check_end(fields, at);
@@ -97,12 +96,10 @@ std::uint64_t fixed_size(const IgbTables& tables, const IgbMetaObject& meta) {
 void read_meta_objects(IgbTables& tables) {
     const IgbHeader& header = tables.header;
     const IgbSection objects =
-        read_section(tables.source, tables.next, header.meta_object_bytes, "the object type table");
+        read_table(tables.source, tables.next, header.meta_object_bytes, header.meta_object_count,
+                   24, "object type", "the object type table");
     tables.meta_object_table = tables.next;
     tables.next += header.meta_object_bytes;
-    if (header.meta_object_count > objects.bytes.size() / 24) {
-        igb_damaged("the object type count is too large for the object type table", objects.start);
-    }
     std::uint64_t at = std::uint64_t{header.meta_object_count} * 24;
     tables.meta_objects.resize(header.meta_object_count);
     for (std::uint32_t k = 0; k < header.meta_object_count; ++k) {

@@ -19,6 +19,17 @@ inline constexpr std::uint32_t kMemoryPoolNamesFlag = 0x10000000;
 // What the reader takes a field type for.
 enum class IgbFieldClass : std::uint8_t { Number, String, ObjectRef, MemoryRef };
 
+// The field types that the reader tells apart by their names; every other holds a number.
+struct IgbNamedFieldClass {
+    const char* type;
+    IgbFieldClass kind;
+};
+inline constexpr IgbNamedFieldClass kNamedFieldClasses[] = {
+    {"igStringMetaField", IgbFieldClass::String},
+    {"igObjectRefMetaField", IgbFieldClass::ObjectRef},
+    {"igMemoryRefMetaField", IgbFieldClass::MemoryRef},
+};
+
 struct IgbHeader {
     std::uint32_t entry_bytes = 0, entry_count = 0;
     std::uint32_t meta_object_bytes = 0, meta_object_count = 0;
