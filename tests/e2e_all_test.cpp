@@ -1,6 +1,7 @@
 // Texmonger --all and -xdds --all: every line of Texmonger.cfg in one run, each with its
 // single run's own messages, then the count; one line's fault does not stop the others.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
@@ -286,6 +287,36 @@ TEST_F(Grouped, AWriteFaultStopsOnlyThatIgbFilesLines) {
         EXPECT_EQ(read("a.igb"), patched(a_, {100, 400}, "xy"));
         EXPECT_FALSE(exists("a.igb.texmonger-undo"));
     }
+}
+
+// More lines of one IGB file than the files that may be open at once: each line lets its
+// image go once it is written, so every one is compiled, in batches.
+TEST_F(Grouped, MoreLinesThanOpenFilesAreAllCompiled) {
+    if (windows_runner()) GTEST_SKIP() << "the open-file limit is set the POSIX way";
+    constexpr int kLines = 400;
+    std::string cfg;
+    std::string expected;
+    std::string igb = pattern_bytes(8 * kLines + 100, 5);
+    for (int i = 0; i < kLines; ++i) {
+        const std::string image = "t" + std::to_string(i) + ".dds";
+        cfg += "a.igb dxt1 4 4 " + std::to_string(100 + 8 * i) + " . " + image + "\n";
+        const std::string texels = pattern_bytes(8, 1000 + i);
+        write(image, test_images::dds_header("DXT1", 4, 4) + texels);
+        igb.replace(100 + 8 * static_cast<std::size_t>(i), 8, texels);
+        expected += compiled("a.igb", image);
+    }
+    write("Texmonger.cfg", cfg);
+    write("a.igb", pattern_bytes(8 * kLines + 100, 5));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 300;  // the tool inherits it; above one batch's images, below all of them
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const ToolRun run = texmonger({"--all"});
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(run.out, expected + "\nCompiled 400 of 400 textures\n\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read("a.igb"), igb);
 }
 
 // A line that cannot be read is reported with its number and cause, counts as failed, and

@@ -71,6 +71,15 @@ struct Batch {
     }
 };
 
+// A line that its checks or its write are done with closes its image and drops its route's
+// bytes: a group may hold more lines than files can be open at once.
+void let_go(GroupLine& line) {
+    (void)close_stream(line.checked.header_file.stream);
+    (void)close_stream(line.checked.igb.stream);
+    line.checked.copies.clear();
+    line.job->route.reset();
+}
+
 // The file that the group patches, open and locked from before the first check to the end.
 struct GroupFile {
     FileStream& stream;
@@ -96,6 +105,7 @@ void check_line(const IgbGroup& group, GroupLine& line, GroupFile& file, CopyBuf
                 : unchanged        ? GroupStep::Unchanged
                                    : GroupStep::Checked;
     if (group.on_checked) group.on_checked(line);
+    if (line.step != GroupStep::Checked) let_go(line);
 }
 
 // A write fault at `at` stops the file: every line that is not done is stopped with it.
@@ -213,6 +223,11 @@ std::optional<TransferFault> compile_group(IgbGroup& group) {
     GroupFile file{held.patch_target, held.igb.size};
     CopyBuffer buffer;  // before the first write, so memory cannot run out halfway
     Batch batch;
+    const auto write_lines = [&] {
+        write_batch(group, file, batch, buffer);
+        for (GroupLine* line : batch.lines) let_go(*line);
+        batch = Batch{};
+    };
     const auto stopped = [&] {
         return group.fault_line != IgbGroup::kNone || group.interrupted_at != IgbGroup::kNone;
     };
@@ -221,8 +236,7 @@ std::optional<TransferFault> compile_group(IgbGroup& group) {
         if (line.step != GroupStep::Waiting) continue;
         if (!batch.lines.empty() &&
             (batch.lines.size() == kMostBatchLines || batch.overlaps(line.job->plan))) {
-            write_batch(group, file, batch, buffer);
-            batch = Batch{};
+            write_lines();
             if (stopped()) break;
         }
         check_line(group, line, file, buffer);
@@ -234,7 +248,7 @@ std::optional<TransferFault> compile_group(IgbGroup& group) {
             break;
         }
     }
-    if (!stopped()) write_batch(group, file, batch, buffer);
+    if (!stopped()) write_lines();
     if (group.fault_line == IgbGroup::kNone) close_file(group, file.stream);
     return std::nullopt;
 }
